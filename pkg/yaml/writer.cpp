@@ -1,0 +1,116 @@
+#include "pkg/yaml/writer.h"
+
+#include <re2/re2.h>
+
+#include <cstdio>
+
+#include "pkg/yaml/base64.h"
+#include "pkg/yaml/resolve.h"
+#include "pkg/yaml/utf8.h"
+
+namespace yaml {
+namespace {
+
+// Broader than what our reader types, so that any YAML 1.1 reader (and the
+// more lenient ones) reads these values back as text too.
+bool LooksTyped(std::string_view text) {
+  if (ResolvePlain(text).kind != Kind::kText) return true;
+  static const RE2 kTyped(
+      // integers in every base, with any underscores, and base 60
+      "[-+]?(0[bB][01_]*|0[oO][0-7_]*|0[xX][0-9a-fA-F_]*|[0-9][0-9_]*)"
+      "|[-+]?[0-9][0-9_]*(:[0-5]?[0-9])+"
+      // floats, base-60 floats, infinities and not-a-number
+      "|[-+]?([0-9][0-9_]*\\.[0-9_.]*|\\.[0-9][0-9_.]*|[0-9][0-9_]*)([eE][-+]?[0-9]+)?"
+      "|[-+]?[0-9][0-9_]*(:[0-5]?[0-9])+\\.[0-9_]*"
+      "|[-+]?\\.(inf|Inf|INF|nan|NaN|NAN)"
+      // dates and timestamps
+      "|[0-9]{4}-[0-9]{1,2}-[0-9]{1,2}"
+      "(([Tt]|[ \\t]+)[0-9]{1,2}:[0-9]{2}:[0-9]{2}(\\.[0-9]*)?([ \\t]*(Z|[-+][0-9]{1,2}(:[0-9]{2})?))?)?"
+      // booleans and nulls of other spellings, the value and merge keys
+      "|(?i:y|n|yes|no|true|false|on|off|null|~)|=|<<");
+  return RE2::FullMatch(re2::StringPiece(text.data(), text.size()), kTyped);
+}
+
+// Characters that cannot stand in a scalar as they are: they break the
+// line, are not allowed raw in a YAML stream, or vanish on reading.
+bool NeedsEscape(char32_t cp) {
+  if (cp < 0x20 || cp == 0x7F) return true;
+  if (cp >= 0x80 && cp <= 0x9F) return true;  // C1 controls, NEL included
+  return cp == 0x2028 || cp == 0x2029 || cp == 0xFEFF || cp == 0xFFFE || cp == 0xFFFF;
+}
+
+bool HasUnprintable(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    Rune r = DecodeRune(text, i);
+    if (NeedsEscape(r.cp)) return true;
+    i += r.len;
+  }
+  return false;
+}
+
+bool NeedsSingleQuotes(std::string_view text) {
+  static constexpr std::string_view kIndicators = "#,[]{}&*!|>'\"%@`";
+  if (text.front() == ' ' || text.back() == ' ') return true;
+  if (kIndicators.find(text.front()) != std::string_view::npos) return true;
+  if ((text.front() == '-' || text.front() == '?' || text.front() == ':') &&
+      (text.size() == 1 || text[1] == ' '))
+    return true;
+  if (text.starts_with("---") || text.starts_with("...")) return true;
+  return text.find(": ") != std::string_view::npos || text.back() == ':' ||
+         text.find(" #") != std::string_view::npos;
+}
+
+std::string DoubleQuoted(std::string_view text) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size();) {
+    Rune r = DecodeRune(text, i);
+    char buf[16];
+    if (r.cp == '"' || r.cp == '\\') {
+      out += '\\';
+      out += static_cast<char>(r.cp);
+    } else if (r.cp == '\t') {
+      out += "\\t";
+    } else if (r.cp == '\r') {
+      out += "\\r";
+    } else if (r.cp == '\n') {
+      out += "\\n";
+    } else if (NeedsEscape(r.cp)) {
+      // YAML's \x, \u and \U all name code points.
+      const char* form = r.cp < 0x100 ? "\\x%02X" : r.cp < 0x10000 ? "\\u%04X" : "\\U%08X";
+      std::snprintf(buf, sizeof buf, form, static_cast<unsigned>(r.cp));
+      out += buf;
+    } else {
+      out.append(text.substr(i, r.len));
+    }
+    i += r.len;
+  }
+  out += '"';
+  return out;
+}
+
+std::string SingleQuoted(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  out += '\'';
+  return out;
+}
+
+}  // namespace
+
+std::string FormatScalar(std::string_view text) {
+  if (!ValidUtf8(text)) return "!!binary " + Base64Encode(text);
+  if (text.empty() || HasUnprintable(text) || LooksTyped(text)) return DoubleQuoted(text);
+  if (NeedsSingleQuotes(text)) return SingleQuoted(text);
+  return std::string(text);
+}
+
+std::string WriteEntries(const std::vector<Entry>& entries) {
+  std::string out;
+  for (const Entry& e : entries) out += FormatScalar(e.key) + ": " + FormatScalar(e.value) + "\n";
+  return out;
+}
+
+}  // namespace yaml
