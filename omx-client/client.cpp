@@ -208,10 +208,15 @@ PreparedRequest APIClient::buildRequest(const context::Context& ctx, const std::
     auto& into = query[name];
     into.insert(into.end(), values.begin(), values.end());
   }
-  std::string encoded = EncodeQuery(query);
-  url.Set(CURLUPART_QUERY, encoded.empty() ? nullptr : encoded.c_str());
+  // The URL parser would normalise the escapes of a query it is given, so the
+  // encoded query is put in place by hand, before any fragment.
+  std::optional<std::string> fragment = url.Get(CURLUPART_FRAGMENT);
+  url.Set(CURLUPART_QUERY, nullptr);
+  url.Set(CURLUPART_FRAGMENT, nullptr);
   std::optional<std::string> text = url.Get(CURLUPART_URL);
   if (!text) return {std::nullopt, errors::New("parse \"" + path + "\": cannot form the URL")};
+  if (std::string encoded = EncodeQuery(query); !encoded.empty()) *text += "?" + encoded;
+  if (fragment) *text += "#" + *fragment;
 
   if (!ValidMethod(method)) return {std::nullopt, errors::New("net/http: invalid method \"" + method + "\"")};
   HTTPRequest req;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -275,6 +276,10 @@ class TestServer::Impl : public httplib::Server {
   // peer closes, the keep-alive limits are reached or the server stops.
   bool process_and_close_socket(socket_t sock) override {
     currentConnection = ++connections_;
+    // Replies go out as head and body in separate writes; without this the body
+    // waits for the client's delayed acknowledgement.
+    int one = 1;
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     SSL* ssl = nullptr;
     bool ok = true;
     if (ctx_ != nullptr) {
