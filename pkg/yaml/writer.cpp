@@ -11,23 +11,26 @@
 namespace yaml {
 namespace {
 
-// Broader than what our reader types, so that any YAML 1.1 reader (and the
-// more lenient ones) reads these values back as text too.
+// Typed by our reader, or by a reader that follows the YAML 1.1 type
+// definitions (which also type base-60 numbers, timestamps, "1_" and
+// "1.2.3"; a float needs a digit, so "." and "..." stay text); anything else
+// may be written plain.
 bool LooksTyped(std::string_view text) {
   if (ResolvePlain(text).kind != Kind::kText) return true;
   static const RE2 kTyped(
-      // integers in every base, with any underscores, and base 60
-      "[-+]?(0[bB][01_]*|0[oO][0-7_]*|0[xX][0-9a-fA-F_]*|[0-9][0-9_]*)"
-      "|[-+]?[0-9][0-9_]*(:[0-5]?[0-9])+"
-      // floats, base-60 floats, infinities and not-a-number
-      "|[-+]?([0-9][0-9_]*\\.[0-9_.]*|\\.[0-9][0-9_.]*|[0-9][0-9_]*)([eE][-+]?[0-9]+)?"
-      "|[-+]?[0-9][0-9_]*(:[0-5]?[0-9])+\\.[0-9_]*"
-      "|[-+]?\\.(inf|Inf|INF|nan|NaN|NAN)"
-      // dates and timestamps
-      "|[0-9]{4}-[0-9]{1,2}-[0-9]{1,2}"
-      "(([Tt]|[ \\t]+)[0-9]{1,2}:[0-9]{2}:[0-9]{2}(\\.[0-9]*)?([ \\t]*(Z|[-+][0-9]{1,2}(:[0-9]{2})?))?)?"
-      // booleans and nulls of other spellings, the value and merge keys
-      "|(?i:y|n|yes|no|true|false|on|off|null|~)|=|<<");
+      // int
+      "[-+]?0b[0-1_]+|[-+]?0[0-7_]+|[-+]?(0|[1-9][0-9_]*)|[-+]?0x[0-9a-fA-F_]+"
+      "|[-+]?[1-9][0-9_]*(:[0-5]?[0-9])+"
+      // float
+      "|[-+]?([0-9][0-9_]*\\.[0-9.]*|\\.[0-9][0-9.]*)([eE][-+][0-9]+)?|[-+]?[0-9][0-9_]*(:[0-5]?[0-9])+\\.[0-"
+      "9_]*"
+      "|[-+]?\\.(inf|Inf|INF)|\\.(nan|NaN|NAN)"
+      // timestamp
+      "|[0-9]{4}-[0-9]{2}-[0-9]{2}"
+      "|[0-9]{4}-[0-9]{1,2}-[0-9]{1,2}([Tt]|[ \\t]+)[0-9]{1,2}:[0-9]{2}:[0-9]{2}(\\.[0-9]*)?"
+      "([ \\t]*(Z|[-+][0-9]{1,2}(:[0-9]{2})?))?"
+      // value and merge keys
+      "|=|<<");
   return RE2::FullMatch(re2::StringPiece(text.data(), text.size()), kTyped);
 }
 

@@ -18,8 +18,8 @@ std::string WriteEntries(const std::vector<Entry>& entries);
 
 // A text as a YAML scalar on one line, never folded:
 // - not valid UTF-8: "!!binary " and its base64;
-// - empty, typed by a plain reading (booleans, nulls, integers, floats in any
-//   YAML 1.1 form, base-60 numbers, dates and timestamps, "=" and "<<"), or
+// - empty, typed by a plain reading, ours or YAML 1.1's (booleans, nulls,
+//   integers, floats, base-60 numbers, dates and timestamps, "=" and "<<"), or
 //   holding characters that do not print (controls, tab, CR, LF, NEL, line
 //   and paragraph separators, BOM, U+FFFE/U+FFFF): double quotes, with
 //   \" \\ \t \r \n and \xHH, \uHHHH, \UHHHHHHHH escapes;
