@@ -52,8 +52,14 @@ std::optional<std::string> Digits(std::string_view s, int base) {
   return out;
 }
 
+constexpr std::size_t kMaxConvertedDigits = 1024;
+
 // Exact decimal digits of a digit string in base, without leading zeros.
 std::string ToDecimal(std::string_view digits, int base) {
+  if (base == 10) {
+    std::size_t first = digits.find_first_not_of('0');
+    return first == std::string_view::npos ? "0" : std::string(digits.substr(first));
+  }
   // Little-endian limbs of nine decimal digits.
   constexpr std::uint32_t kLimb = 1000000000;
   std::vector<std::uint32_t> limbs{0};
@@ -93,6 +99,9 @@ std::optional<std::string> ResolveInt(std::string_view s) {
     }
   }
   if (!digits) return std::nullopt;
+  // Converting another base takes time that grows with the square of the
+  // length; a value that long is no number anyone means, so it stays text.
+  if (base != 10 && digits->size() > kMaxConvertedDigits) return std::nullopt;
   std::string decimal = ToDecimal(*digits, base);
   if (negative && decimal != "0") decimal.insert(0, "-");
   return decimal;

@@ -23,7 +23,9 @@ struct Scalar {
 //   followed by digits of that base; single underscores between digits are
 //   ignored. A leading "0" followed only by octal digits is octal ("0755" is
 //   493); with an 8 or 9 among them it is decimal ("09" is 9). Integers of
-//   any size are converted exactly.
+//   any size are converted exactly, except that hexadecimal, octal and
+//   binary ones of more than 1024 digits stay text (their conversion takes
+//   quadratic time).
 // Floats: optional sign, digits with a decimal point and/or an exponent
 //   ("1.5", ".5", "1.", "1e5", "2.5E-3"), and .inf +.inf -.inf .nan in the
 //   capitalisations .inf/.Inf/.INF and .nan/.NaN/.NAN. A number too large

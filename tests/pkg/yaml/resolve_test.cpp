@@ -125,6 +125,25 @@ const PlainCase kFloats[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Floats, ResolvePlainTest, ::testing::ValuesIn(kFloats));
 
+TEST(ResolvePlain, VeryLongIntegers) {
+  // Decimal digits of any length are taken as they are.
+  std::string decimal = "-000" + std::string(100000, '9');
+  Scalar d = ResolvePlain(decimal);
+  EXPECT_EQ(d.kind, Kind::kInt);
+  EXPECT_EQ(d.text, "-" + std::string(100000, '9'));
+
+  // Other bases are converted exactly up to 1024 digits: 16^1024 - 1 has 1234
+  // decimal digits and ends in ...5 (16^n ends in 6).
+  Scalar hex = ResolvePlain("0x" + std::string(1024, 'f'));
+  EXPECT_EQ(hex.kind, Kind::kInt);
+  EXPECT_EQ(hex.text.size(), 1234u);
+  EXPECT_EQ(hex.text.back(), '5');
+
+  std::string longer = "0x" + std::string(1025, 'f');
+  EXPECT_EQ(ResolvePlain(longer).kind, Kind::kText);
+  EXPECT_EQ(ResolvePlain(longer).text, longer);
+}
+
 TEST(FormatFloat, UsesTheShortestFormThatReadsBack) {
   struct Case {
     double value;

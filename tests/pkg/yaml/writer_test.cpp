@@ -338,6 +338,10 @@ std::vector<std::string> NastyValues() {
       "x" + std::string(3000, ' ') + "x",
       std::string(2000, '#'),
       std::string(70000, '\xFF'),
+      // integers too long to convert stay text
+      "0x" + std::string(1025, 'f'),
+      "0o" + std::string(1025, '7'),
+      "0" + std::string(1025, '7'),
   };
   v.push_back(std::string("nul\0byte", 8));
   v.push_back(std::string(1, '\0'));
