@@ -221,13 +221,13 @@ class Loader {
     node->raw.assign(reinterpret_cast<const char*>(ev.data.scalar.value), ev.data.scalar.length);
     const char* tag = reinterpret_cast<const char*>(ev.data.scalar.tag);
     bool plain = ev.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
-    if (errors::Error err = Type(*node, tag, plain)) return {nullptr, err};
+    if (errors::Error err = TypeScalar(*node, tag, plain)) return {nullptr, err};
     Remember(ev.data.scalar.anchor, node);
     return {node, {}};
   }
 
   // Types a scalar by its explicit tag, or by the plain rules when it has none.
-  errors::Error Type(Node& node, const char* tag, bool plain) {
+  errors::Error TypeScalar(Node& node, const char* tag, bool plain) {
     std::string t = tag ? tag : "";
     if (t.empty()) {
       node.scalar = plain ? ResolvePlain(node.raw) : Scalar{Kind::kText, node.raw};
@@ -254,7 +254,7 @@ class Loader {
       node.scalar = {Kind::kFloat, FormatFloat(ParseDecimal(node.scalar.text))};
     }
     if (node.scalar.kind != *want) {
-      return FailAt(node.line, "cannot read " + Quote(node.raw) + " as !!" + t.substr(t.rfind(':') + 1));
+      return FailAt(node.line, "cannot read " + Quote(Shown(node)) + " as !!" + t.substr(t.rfind(':') + 1));
     }
     return {};
   }
