@@ -21,6 +21,7 @@
 #include "pkg/configurator/config.h"
 #include "pkg/context/context.h"
 #include "pkg/fs/fs.h"
+#include "pkg/omx/client.h"
 
 int main(int argc, char** argv) {
   std::ostream& out = std::cout;
@@ -53,8 +54,10 @@ int main(int argc, char** argv) {
 
   // 6. The service facade, built from the settings parsing left in rootCfg
   //    (Url, Token, Verbose, ClientId) and stored in rootCfg->Client.
-  //    NOT BUILT YET: the service-access module adds it here. Until then
-  //    rootCfg->Client stays empty and no command reaches the service.
+  auto facade = omx::NewClient(omx::NewConfig("orv", releaseInfo.Version, rootCfg->Url), rootCfg->Token,
+                               rootCfg->Verbose);
+  facade->SetClientID(rootCfg->ClientId);
+  rootCfg->Client = facade;
 
   // 7. Run.
   if (errors::Error err = rootCmd->Run(context::Background())) {
