@@ -182,12 +182,12 @@ struct HeaderList {
   void Append(const std::string& line) { list = curl_slist_append(list, line.c_str()); }
 };
 
-// One request of a redirect chain.
+// One request of a redirect chain. The body stays the caller's; it is not copied.
 struct Hop {
   std::string method;
   std::string url;
   HeaderMap header;
-  std::optional<std::string> body;
+  const std::string* body;  // null: no body
 };
 
 class CurlTransport : public Transport {
@@ -209,7 +209,7 @@ class CurlTransport : public Transport {
     if (!Init()) return {std::nullopt, URLError(request.Method, request.URL, "cannot initialise libcurl")};
 
     const std::optional<Origin> firstOrigin = OriginOf(request.URL);
-    Hop hop{request.Method, request.URL, request.Header, request.Body};
+    Hop hop{request.Method, request.URL, request.Header, request.Body ? &*request.Body : nullptr};
     for (int followed = 0;; ++followed) {
       auto [response, cause] = Perform(hop, request.Context);
       if (!response) return {std::nullopt, URLError(request.Method, hop.url, cause)};
@@ -226,7 +226,7 @@ class CurlTransport : public Transport {
       int code = response->StatusCode;
       if ((code == 301 || code == 302 || code == 303) && hop.method != "GET" && hop.method != "HEAD") {
         hop.method = "GET";
-        hop.body.reset();
+        hop.body = nullptr;
         hop.header.erase("Content-Type");
         hop.header.erase("Content-Length");
       }
@@ -306,8 +306,8 @@ class CurlTransport : public Transport {
       }
       // A body goes out with its Content-Length; methods that normally carry one say
       // "Content-Length: 0" when they have none, as servers expect.
-      if (hop.body || emptyBodyWithLength) {
-        const std::string& body = hop.body ? *hop.body : kEmpty;
+      if (hop.body != nullptr || emptyBodyWithLength) {
+        const std::string& body = hop.body != nullptr ? *hop.body : kEmpty;
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
       }

@@ -205,6 +205,15 @@ TEST_F(TransportTest, UnresolvableHost) {
             "Get \"https://orv-test.invalid/v1/defaults\": Could not resolve host: orv-test.invalid");
 }
 
+TEST_F(TransportTest, PassedDeadlineStopsTheCallBeforeSending) {
+  omx::HTTPRequest r = Request("GET", server.url() + "/v1/defaults");
+  r.Context.deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  auto [resp, err] = Do(r);
+  EXPECT_FALSE(resp);
+  EXPECT_EQ(err.Message(), "Get \"" + server.url() + "/v1/defaults\": context deadline exceeded");
+  EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(TransportTest, BodyShorterThanAnnouncedIsAnError) {
   server.On("DELETE", "/v1/licenses/l1",
             Raw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"id\":"));
