@@ -19,6 +19,8 @@ struct Environment {
   // SHA-256 of the environment's current token; the token itself is shown
   // once, in the reply that issues it, and never kept.
   std::string TokenDigest;
+
+  bool operator==(const Environment&) const = default;
 };
 
 struct License {
@@ -27,6 +29,8 @@ struct License {
   std::string Content;
   TimePoint CreatedAt;
   TimePoint UpdatedAt;
+
+  bool operator==(const License&) const = default;
 };
 
 // The last change a cluster was asked for. Each runs for the provisioning
@@ -56,6 +60,8 @@ struct Cluster {
   TimePoint UpdatedAt;
   ClusterPhase Phase = ClusterPhase::Creating;
   TimePoint PhaseStartedAt;
+
+  bool operator==(const Cluster&) const = default;
 };
 
 // A started catalogue operation. Its output is fixed when it starts and is
@@ -68,6 +74,8 @@ struct Command {
   std::string Key;
   std::string Output;
   TimePoint StartedAt;
+
+  bool operator==(const Command&) const = default;
 };
 
 struct State {
@@ -75,6 +83,8 @@ struct State {
   std::vector<License> Licenses;
   std::vector<Cluster> Clusters;
   std::vector<Command> Commands;
+
+  bool operator==(const State&) const = default;
 };
 
 }  // namespace emulator
