@@ -17,8 +17,11 @@ const std::string kGlobalFlags =
     "  -url         The URL of the service API. (Default: https://api.ombrix.com)  \n"
     "  -verbose     Log verbose output. (Default: false)\n";
 
-// The root's help lists the subcommands attached to it, in tree order.
-const std::string kRootHelp =
+// Leaf commands are attached to the groups (and configure to the root) as
+// they are written, so the exact layout of whole help texts is pinned by the
+// renderer's unit tests; here the fixed parts are checked, and every outcome
+// is compared with the help text that -h prints for the same command.
+const std::string kRootHelpStart =
     "USAGE\n"
     "  orv <subcommand> [args]\n"
     "\n"
@@ -27,19 +30,21 @@ const std::string kRootHelp =
     "SUBCOMMANDS\n"
     "  version      Displays the version of this data warehousing tool\n"
     "  environment  Manages the environments\n"
-    "  cluster      Manage the managed service clusters\n"
+    "  cluster      Manage the managed service clusters\n";
+const std::string kConfigureRow =
+    "  configure    Configures the local machine to manage the managed service\n";
+const std::string kRootHelpEnd =
     "  license      Manage the managed service licenses\n"
     "\n" +
     kGlobalFlags;
 
-const std::string kClusterHelp =
+const std::string kClusterHelpStart =
     "USAGE\n"
     "  orv cluster <subcommand> [flags]\n"
     "\n"
     "  This command is used to manage the managed service clusters, i.e. actual data\n"
     "  warehouse clusters.\n"
-    "\n" +
-    kGlobalFlags;
+    "\n";
 
 const std::string kVersionHelp =
     "USAGE\n"
@@ -71,13 +76,35 @@ class Orv : public testing::Test {
   }
   void credentials(const std::string& content) { home.WriteFile(".orv/credentials", content); }
 
+  // What "orv <words> -h" prints: the command's help text and a line feed, status 2.
+  std::string helpOf(std::vector<std::string> words) {
+    words.push_back("-h");
+    auto r = run(words);
+    EXPECT_EQ(r.Stderr, "");
+    EXPECT_EQ(r.ExitStatus, 2);
+    return r.Stdout;
+  }
+
   testsupport::TempDir home;
 };
+
+TEST_F(Orv, HelpTextsOfRootGroupAndLeaf) {
+  const std::string root = helpOf({});
+  EXPECT_TRUE(root == kRootHelpStart + kRootHelpEnd || root == kRootHelpStart + kConfigureRow + kRootHelpEnd)
+      << root;
+  const std::string cluster = helpOf({"cluster"});
+  EXPECT_EQ(cluster.rfind(kClusterHelpStart, 0), 0u) << cluster;
+  ASSERT_GE(cluster.size(), kGlobalFlags.size() + 2);
+  EXPECT_EQ(cluster.substr(cluster.size() - kGlobalFlags.size() - 2), "\n\n" + kGlobalFlags) << cluster;
+  EXPECT_EQ(helpOf({"version"}), kVersionHelp);
+  EXPECT_EQ(helpOf({"Cluster"}), cluster) << "the selected group prints its own help";
+}
 
 struct Expect {
   std::string label;
   std::vector<std::string> args;
-  std::string out;
+  std::string message;              // a flag parser's message line, printed before the help text
+  std::vector<std::string> helpOf;  // the command whose help text follows
   std::string err;
   int status;
 };
@@ -86,49 +113,47 @@ class OrvOutcomes : public Orv, public testing::WithParamInterface<Expect> {};
 
 TEST_P(OrvOutcomes, StreamsAndStatus) {
   const Expect& e = GetParam();
+  const std::string help = helpOf(e.helpOf);
   auto r = run(e.args);
-  EXPECT_EQ(r.Stdout, e.out);
+  EXPECT_EQ(r.Stdout, e.message + help);
   EXPECT_EQ(r.Stderr, e.err);
   EXPECT_EQ(r.ExitStatus, e.status);
 }
 
 const std::string kHelpRequested = "flag: help requested\n";
+const std::vector<std::string> kRoot = {};
+const std::vector<std::string> kCluster = {"cluster"};
+const std::vector<std::string> kVersion = {"version"};
 
 INSTANTIATE_TEST_SUITE_P(
     Tree, OrvOutcomes,
-    testing::Values(Expect{"Alone", {}, kRootHelp, kHelpRequested, 1},
-                    Expect{"UnknownWord", {"foo"}, kRootHelp, kHelpRequested, 1},
-                    Expect{"DoubleDashAlone", {"--"}, kRootHelp, kHelpRequested, 1},
-                    Expect{"Group", {"cluster"}, kClusterHelp, kHelpRequested, 1},
-                    Expect{"GroupUpperCase", {"CLUSTER"}, kClusterHelp, kHelpRequested, 1},
-                    Expect{"GroupUnknownWord", {"Cluster", "foo"}, kClusterHelp, kHelpRequested, 1},
-                    Expect{"DoubleDashThenGroup", {"--", "cluster"}, kClusterHelp, kHelpRequested, 1},
-                    Expect{"VerboseThenGroup", {"-verbose", "cluster"}, kClusterHelp, kHelpRequested, 1},
-                    Expect{"RootHelp", {"-h"}, kRootHelp, "", 2},
-                    Expect{"RootHelpLong", {"-help"}, kRootHelp, "", 2},
-                    Expect{"RootHelpDoubleDash", {"--h"}, kRootHelp, "", 2},
-                    Expect{"RootHelpDoubleDashLong", {"--help"}, kRootHelp, "", 2},
-                    Expect{"GroupHelp", {"cluster", "-h"}, kClusterHelp, "", 2},
-                    Expect{"LeafHelp", {"version", "--help"}, kVersionHelp, "", 2},
-                    Expect{"Undefined", {"-x"}, "flag provided but not defined: -x\n" + kRootHelp, "", 2},
-                    Expect{"UndefinedInGroup",
-                           {"cluster", "-x"},
-                           "flag provided but not defined: -x\n" + kClusterHelp,
-                           "",
-                           2},
-                    Expect{"UndefinedInLeaf",
-                           {"version", "-x"},
-                           "flag provided but not defined: -x\n" + kVersionHelp,
-                           "",
-                           2},
-                    Expect{
-                        "NeedsArgument", {"-token"}, "flag needs an argument: -token\n" + kRootHelp, "", 2},
-                    Expect{"BadBoolean",
-                           {"-verbose=maybe"},
-                           "invalid boolean value \"maybe\" for -verbose: parse error\n" + kRootHelp,
-                           "",
-                           2},
-                    Expect{"BadSyntax", {"---token"}, "bad flag syntax: ---token\n" + kRootHelp, "", 2}),
+    testing::Values(
+        Expect{"Alone", {}, "", kRoot, kHelpRequested, 1},
+        Expect{"UnknownWord", {"foo"}, "", kRoot, kHelpRequested, 1},
+        Expect{"DoubleDashAlone", {"--"}, "", kRoot, kHelpRequested, 1},
+        Expect{"Group", {"cluster"}, "", kCluster, kHelpRequested, 1},
+        Expect{"GroupUpperCase", {"CLUSTER"}, "", kCluster, kHelpRequested, 1},
+        Expect{"GroupUnknownWord", {"Cluster", "foo"}, "", kCluster, kHelpRequested, 1},
+        Expect{"DoubleDashThenGroup", {"--", "cluster"}, "", kCluster, kHelpRequested, 1},
+        Expect{"VerboseThenGroup", {"-verbose", "cluster"}, "", kCluster, kHelpRequested, 1},
+        Expect{"RootHelpLong", {"-help"}, "", kRoot, "", 2},
+        Expect{"RootHelpDoubleDash", {"--h"}, "", kRoot, "", 2},
+        Expect{"RootHelpDoubleDashLong", {"--help"}, "", kRoot, "", 2},
+        Expect{"RootHelpAfterGlobalFlag", {"-token", "t", "-h", "cluster"}, "", kRoot, "", 2},
+        Expect{"GroupHelpLong", {"CLUSTER", "--help"}, "", kCluster, "", 2},
+        Expect{"LeafHelp", {"version", "--help"}, "", kVersion, "", 2},
+        Expect{"Undefined", {"-x"}, "flag provided but not defined: -x\n", kRoot, "", 2},
+        Expect{"UndefinedInGroup", {"cluster", "-x"}, "flag provided but not defined: -x\n", kCluster, "", 2},
+        Expect{"UndefinedInLeaf", {"version", "-x"}, "flag provided but not defined: -x\n", kVersion, "", 2},
+        Expect{"NeedsArgument", {"-token"}, "flag needs an argument: -token\n", kRoot, "", 2},
+        Expect{"NeedsArgumentInLeaf", {"version", "-url"}, "flag needs an argument: -url\n", kVersion, "", 2},
+        Expect{"BadBoolean",
+               {"-verbose=maybe"},
+               "invalid boolean value \"maybe\" for -verbose: parse error\n",
+               kRoot,
+               "",
+               2},
+        Expect{"BadSyntax", {"---token"}, "bad flag syntax: ---token\n", kRoot, "", 2}),
     [](const testing::TestParamInfo<Expect>& info) { return info.param.label; });
 
 TEST_F(Orv, VersionPrintsArgumentZeroAsInvoked) {
@@ -205,12 +230,10 @@ TEST_F(Orv, CredentialsPathThatIsADirectory) {
 
 TEST_F(Orv, RootFlagErrorsAndHelpComeBeforeTheCredentialsFile) {
   credentials("region: x\n");
-  auto help = run({"-h"});
-  EXPECT_EQ(help.Stdout, kRootHelp);
-  EXPECT_EQ(help.Stderr, "");
-  EXPECT_EQ(help.ExitStatus, 2);
+  const std::string rootHelp = helpOf({});
+  EXPECT_EQ(rootHelp.rfind(kRootHelpStart, 0), 0u) << "printed despite the bad file";
   auto bad = run({"-x", "version"});
-  EXPECT_EQ(bad.Stdout, "flag provided but not defined: -x\n" + kRootHelp);
+  EXPECT_EQ(bad.Stdout, "flag provided but not defined: -x\n" + rootHelp);
   EXPECT_EQ(bad.ExitStatus, 2);
 }
 
@@ -223,6 +246,7 @@ TEST_F(Orv, UsableSettingsRunTheCommand) {
 }
 
 TEST_F(Orv, WithoutHomeTheProblemIsPrintedFirstAndTheRunGoesOn) {
+  const std::string rootHelp = helpOf({});
   testsupport::ProcessOptions o;
   o.Program = ORV_BINARY;
   o.Args = {"orv", "version"};
@@ -234,7 +258,7 @@ TEST_F(Orv, WithoutHomeTheProblemIsPrintedFirstAndTheRunGoesOn) {
 
   o.Args = {"orv"};
   r = testsupport::RunProcess(o);
-  EXPECT_EQ(r.Stdout, "Could not retrive the configuration file path: $HOME is not defined\n" + kRootHelp);
+  EXPECT_EQ(r.Stdout, "Could not retrive the configuration file path: $HOME is not defined\n" + rootHelp);
   EXPECT_EQ(r.Stderr, kHelpRequested);
   EXPECT_EQ(r.ExitStatus, 1);
 }
@@ -244,7 +268,7 @@ TEST_F(Orv, NoArgumentsAtAllIsLikeNoWords) {
   o.Program = ORV_BINARY;
   o.Env = {{"HOME", home.Path()}};
   auto r = testsupport::RunProcess(o);  // not even argument zero
-  EXPECT_EQ(r.Stdout, kRootHelp);
+  EXPECT_EQ(r.Stdout, helpOf({}));
   EXPECT_EQ(r.Stderr, kHelpRequested);
   EXPECT_EQ(r.ExitStatus, 1);
 }
