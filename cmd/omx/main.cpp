@@ -13,7 +13,9 @@
 #include "cmd/omx/build_info.h"
 #include "pkg/cli/command.h"
 #include "pkg/cli/flagset.h"
+#include "pkg/commands/cluster/admin.h"
 #include "pkg/commands/cluster/cluster.h"
+#include "pkg/commands/cluster/sql.h"
 #include "pkg/commands/environment/environment.h"
 #include "pkg/commands/license/license.h"
 #include "pkg/commands/root/root.h"
@@ -25,6 +27,7 @@
 
 int main(int argc, char** argv) {
   std::ostream& out = std::cout;
+  std::istream& in = std::cin;  // answers to configure and to the runner's retry prompt
 
   // 1. Where the credentials file lives.
   auto configurator = std::make_shared<configurator::Config>(
@@ -41,6 +44,10 @@ int main(int argc, char** argv) {
   auto environmentCmd = environment::New(rootCfg, out);
   auto licenseCmd = license::New(rootCfg, out);
   auto clusterCmd = cluster::New(rootCfg, out);
+  auto clusterAdminCmd = cluster::NewAdmin(rootCfg, in, out);
+  auto clusterSQLCmd = cluster::NewSQL(rootCfg, in, out);
+  // admin and sql close the cluster list.
+  clusterCmd->Subcommands = {clusterAdminCmd, clusterSQLCmd};
   rootCmd->Subcommands = {versionCmd, environmentCmd, clusterCmd, licenseCmd};
 
   // 5. Parse. A flag error or -h has printed its message and help already.
