@@ -15,8 +15,20 @@
 #include "pkg/cli/flagset.h"
 #include "pkg/commands/cluster/admin.h"
 #include "pkg/commands/cluster/cluster.h"
+#include "pkg/commands/cluster/create.h"
+#include "pkg/commands/cluster/delete.h"
+#include "pkg/commands/cluster/describe.h"
 #include "pkg/commands/cluster/sql.h"
+#include "pkg/commands/cluster/update.h"
+#include "pkg/commands/environment/create.h"
+#include "pkg/commands/environment/delete.h"
+#include "pkg/commands/environment/describe.h"
 #include "pkg/commands/environment/environment.h"
+#include "pkg/commands/environment/init.h"
+#include "pkg/commands/environment/reset_token.h"
+#include "pkg/commands/license/create.h"
+#include "pkg/commands/license/delete.h"
+#include "pkg/commands/license/describe.h"
 #include "pkg/commands/license/license.h"
 #include "pkg/commands/root/root.h"
 #include "pkg/commands/version/version.h"
@@ -42,12 +54,22 @@ int main(int argc, char** argv) {
   // 4. Every command, each registering the global flags bound to rootCfg.
   auto versionCmd = version::New(rootCfg, out, releaseInfo);
   auto environmentCmd = environment::New(rootCfg, out);
+  environmentCmd->Subcommands = {environment::NewInit(rootCfg, out), environment::NewCreate(rootCfg, out),
+                                 environment::NewDelete(rootCfg, out), environment::NewDescribe(rootCfg, out),
+                                 environment::NewResetToken(rootCfg, out)};
   auto licenseCmd = license::New(rootCfg, out);
+  licenseCmd->Subcommands = {license::NewCreate(rootCfg, out), license::NewDelete(rootCfg, out),
+                             license::NewDescribe(rootCfg, out)};
   auto clusterCmd = cluster::New(rootCfg, out);
+  auto clusterCreateCmd = cluster::NewCreate(rootCfg, out);
+  auto clusterDeleteCmd = cluster::NewDelete(rootCfg, out);
+  auto clusterUpdateCmd = cluster::NewUpdate(rootCfg, out);
+  auto clusterDescribeCmd = cluster::NewDescribe(rootCfg, out);
   auto clusterAdminCmd = cluster::NewAdmin(rootCfg, in, out);
   auto clusterSQLCmd = cluster::NewSQL(rootCfg, in, out);
   // admin and sql close the cluster list.
-  clusterCmd->Subcommands = {clusterAdminCmd, clusterSQLCmd};
+  clusterCmd->Subcommands = {clusterCreateCmd,   clusterDeleteCmd, clusterUpdateCmd,
+                             clusterDescribeCmd, clusterAdminCmd,  clusterSQLCmd};
   rootCmd->Subcommands = {versionCmd, environmentCmd, clusterCmd, licenseCmd};
 
   // 5. Parse. A flag error or -h has printed its message and help already.
