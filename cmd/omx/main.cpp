@@ -19,6 +19,7 @@
 #include "pkg/commands/cluster/delete.h"
 #include "pkg/commands/cluster/describe.h"
 #include "pkg/commands/cluster/sql.h"
+#include "pkg/commands/configure/configure.h"
 #include "pkg/commands/cluster/update.h"
 #include "pkg/commands/environment/create.h"
 #include "pkg/commands/environment/delete.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
 
   // 4. Every command, each registering the global flags bound to rootCfg.
   auto versionCmd = version::New(rootCfg, out, releaseInfo);
+  auto configureCmd = configure::New(rootCfg, in, out);
   auto environmentCmd = environment::New(rootCfg, out);
   environmentCmd->Subcommands = {environment::NewInit(rootCfg, out), environment::NewCreate(rootCfg, out),
                                  environment::NewDelete(rootCfg, out), environment::NewDescribe(rootCfg, out),
@@ -70,7 +72,7 @@ int main(int argc, char** argv) {
   // admin and sql close the cluster list.
   clusterCmd->Subcommands = {clusterCreateCmd,   clusterDeleteCmd, clusterUpdateCmd,
                              clusterDescribeCmd, clusterAdminCmd,  clusterSQLCmd};
-  rootCmd->Subcommands = {versionCmd, environmentCmd, clusterCmd, licenseCmd};
+  rootCmd->Subcommands = {versionCmd, environmentCmd, clusterCmd, configureCmd, licenseCmd};
 
   // 5. Parse. A flag error or -h has printed its message and help already.
   std::vector<std::string> args;
