@@ -1,6 +1,7 @@
 #include "cmd/omx-emulator/server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 
@@ -46,6 +47,12 @@ std::pair<std::unique_ptr<HttpServer>, errors::Error> HttpServer::Bind(Service& 
   s->server_->Put(any, handler);
   s->server_->Patch(any, handler);
   s->server_->Delete(any, handler);
+  // The library's default also sets SO_REUSEPORT, which would let a second
+  // emulator share the port and split the requests between two states.
+  s->server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   // Idle connections are closed soon, so a stop is not held up by clients
   // that keep theirs open.
   s->server_->set_keep_alive_timeout(1);
