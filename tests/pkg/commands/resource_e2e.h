@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,12 @@ struct Failed {
   testsupport::Reply reply;
   std::string err;  // expected standard error
 };
+
+// Failures name the case instead of dumping its bytes.
+inline void PrintTo(const Help& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const Rejected& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const Served& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const Failed& c, std::ostream* os) { *os << c.name; }
 
 template <class Case>
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
