@@ -123,7 +123,10 @@ std::optional<std::string> CannedOutput(std::string_view action, std::string_vie
   } else {
     return std::nullopt;
   }
-  return Render(action, key, cluster);
+  std::string out = Render(action, key, cluster);
+  // orv prints a line feed after the output itself.
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
 }
 
 omx::V1InitResponse InitMaterial() {
