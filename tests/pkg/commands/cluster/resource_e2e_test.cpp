@@ -134,6 +134,23 @@ const std::string kDescribeHelp =
     "  -environment-id   The environment ID that this cluster belongs to.                 \n"
     "  -only-active      Shows all active clusters in that environment. (Default: false)  \n"
     "\n" + kGlobalFlags;
+
+// The group alone lists its leaves in the order they are attached.
+const std::string kGroupHelp =
+    "USAGE\n"
+    "  orv cluster <subcommand> [flags]\n"
+    "\n"
+    "  This command is used to manage the managed service clusters, i.e. actual data\n"
+    "  warehouse clusters.\n"
+    "\n"
+    "SUBCOMMANDS\n"
+    "  create    Creates a cluster within the chosen environment\n"
+    "  delete    Deletes a cluster within the chosen environment\n"
+    "  update    Updates a cluster within the chosen environment\n"
+    "  describe  Describes a cluster within the chosen environment\n"
+    "  admin     Interface to interact with administration tools provided by the data warehouse\n"
+    "  sql       Interface to interact with the managed service SQL utilities\n"
+    "\n" + kGlobalFlags;
 // clang-format on
 
 // cluster create with every required flag, followed by extra.
@@ -230,6 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     DeleteUpdateDescribe, ClusterRejects,
     testing::Values(
+        Rejected{"GroupAlone", {"cluster"}, "", kGroupHelp},
         Rejected{"DeleteWithoutIds",
                  {"cluster", "delete"},
                  "Key: 'DeleteValidator.Cluster' Error:Field validation for 'Cluster' failed on the "

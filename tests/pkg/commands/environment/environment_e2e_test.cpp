@@ -13,7 +13,6 @@ using resourcetest::Help;
 using resourcetest::kGlobalFlags;
 using resourcetest::Line;
 using resourcetest::Rejected;
-using resourcetest::Report;
 using resourcetest::Served;
 using testsupport::Json;
 
@@ -99,6 +98,29 @@ const std::string kResetTokenHelp =
     "FLAGS\n"
     "  -id   The ID of the environment.   \n"
     "\n" + kGlobalFlags;
+
+// The group alone lists its leaves in the order they are attached.
+const std::string kGroupHelp =
+    "USAGE\n"
+    "  orv environment <subcommand> [flags]\n"
+    "\n"
+    "  This command is used to manage the environments.\n"
+    "\n"
+    "  An Environment groups clusters together and provides a security scope tied to\n"
+    "  an associated environment token.\n"
+    "\n"
+    "  Organizations can use environments to manage their clusters in a logical\n"
+    "  fashion, such as one environment for Development and another for Production.\n"
+    "\n"
+    "  The environment command has subcommands. These subcommands are described below.\n"
+    "\n"
+    "SUBCOMMANDS\n"
+    "  init         Downloads a template to be applied in the user's AWS account\n"
+    "  create       Creates a new environment\n"
+    "  delete       Deletes an environment\n"
+    "  describe     Describes the environments, if -id is set then it will only describe said environment\n"
+    "  reset-token  Revokes the existing token for the environment and creates a new one\n"
+    "\n" + kGlobalFlags;
 // clang-format on
 
 class EnvironmentHelp : public resourcetest::OrvAgainstService, public testing::WithParamInterface<Help> {};
@@ -133,6 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, EnvironmentRejects,
     testing::Values(
         Rejected{"InitWithoutCloudformation", {"environment", "init"}, "", kInitHelp},
+        Rejected{"GroupAlone", {"environment"}, "", kGroupHelp},
+        Rejected{"GroupUnknownWord", {"environment", "list"}, "", kGroupHelp},
         Rejected{
             "InitWithCloudformationFalse", {"environment", "init", "-cloudformation=false"}, "", kInitHelp},
         Rejected{

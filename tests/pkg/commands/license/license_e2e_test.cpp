@@ -65,6 +65,20 @@ const std::string kDescribeHelp =
     "FLAGS\n"
     "  -id   The ID of the license.   \n"
     "\n" + kGlobalFlags;
+
+// The group alone lists its leaves in the order they are attached.
+const std::string kGroupHelp =
+    "USAGE\n"
+    "  orv license <subcommand> [flags]\n"
+    "\n"
+    "  This command is used to manage the managed service licenses. i.e. actual \n"
+    "  data warehouse cluster license.\n"
+    "\n"
+    "SUBCOMMANDS\n"
+    "  create    Creates a new license\n"
+    "  delete    Deletes a license\n"
+    "  describe  Describes the licenses, if -id is set then it will only describe said license\n"
+    "\n" + kGlobalFlags;
 // clang-format on
 
 class LicenseHelp : public resourcetest::OrvAgainstService, public testing::WithParamInterface<Help> {};
@@ -87,6 +101,8 @@ TEST_P(LicenseRejects, WithReportAndHelpAndSendsNothing) { Check(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(
     Inputs, LicenseRejects,
     testing::Values(
+        Rejected{"GroupAlone", {"license"}, "", kGroupHelp},
+        Rejected{"GroupUnknownWord", {"license", "list"}, "", kGroupHelp},
         Rejected{
             "CreateWithoutFlags",
             {"license", "create"},
