@@ -1,6 +1,8 @@
 // Creating, reading and deleting environments, licences and clusters: the
 // success statuses, the 400/404/409 refusals, and what each change keeps.
 #include <functional>
+#include <set>
+#include <thread>
 
 #include "tests/cmd/omx-emulator/service_fixture.h"
 
@@ -209,6 +211,37 @@ TEST_F(ServiceTest, AChangeThatCannotBeSavedIsNotKept) {
 
   EXPECT_EQ(service.Snapshot(), before);
   EXPECT_EQ(AsToken(env.ApiToken, "GET", "/v1/environments/" + env.Id).Status, 200);
+}
+
+}  // namespace
+}  // namespace emulator::testing
+
+namespace emulator::testing {
+namespace {
+
+TEST_F(ServiceTest, ConcurrentChangesAreAllKept) {
+  constexpr int kThreads = 8;
+  constexpr int kEach = 20;
+  std::vector<std::thread> threads;
+  std::vector<int> failures(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([this, t, &failures] {
+      for (int i = 0; i < kEach; ++i) {
+        const std::string name = "lic-" + std::to_string(t) + "-" + std::to_string(i);
+        Reply r = AsMaster("POST", "/v1/licenses", omx::MarshalJSON(omx::V1LicenseCreate{name, "x"}));
+        if (r.Status != 201) ++failures[t];
+        if (AsMaster("GET", "/v1/licenses").Status != 200) ++failures[t];
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+
+  EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
+  auto list = Decode<std::optional<std::vector<omx::V1LicenseResponse>>>(AsMaster("GET", "/v1/licenses"));
+  std::set<std::string> names;
+  for (const auto& l : *list) names.insert(l.Name);
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(kThreads * kEach));
+  EXPECT_EQ(saved.back(), service.Snapshot());
 }
 
 }  // namespace
