@@ -30,6 +30,7 @@ struct ProxyCase {
   Service service;
   std::map<std::string, std::string> env;
   Expect expect;
+  friend void PrintTo(const ProxyCase& c, std::ostream* os) { *os << c.label; }
 };
 
 class ProxyVariables : public ::testing::TestWithParam<ProxyCase> {

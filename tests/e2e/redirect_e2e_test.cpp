@@ -26,6 +26,7 @@ const std::string kListing =
 struct ChainCase {
   int redirects;
   bool followed;
+  friend void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.redirects << " redirects"; }
 };
 
 class RedirectChain : public ::testing::TestWithParam<ChainCase> {
@@ -82,6 +83,7 @@ struct AuthorizationCase {
   std::string label;
   Target target;
   bool kept;
+  friend void PrintTo(const AuthorizationCase& c, std::ostream* os) { *os << c.label; }
 };
 
 class AuthorizationAcrossRedirect : public ::testing::TestWithParam<AuthorizationCase> {

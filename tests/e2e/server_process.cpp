@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,10 +80,11 @@ errors::Error ServerProcess::Start(const std::string& program, const std::vector
                                    const std::string& outputPath) {
   if (pid_ > 0) return errors::New(program + ": already started");
   if (access(program.c_str(), X_OK) != 0) {
-    return errors::New(program + " is not installed (" + std::strerror(errno) +
-                       "); scripts/setup installs it");
+    return errors::New("cannot run " + program + ": " + std::strerror(errno) +
+                       " (scripts/setup installs nginx and tinyproxy)");
   }
 
+  // Everything the child needs is made before fork: after it, only async-signal-safe calls.
   std::vector<std::string> envText;
   for (const auto& [name, value] : env) envText.push_back(name + "=" + value);
   std::vector<char*> argv, envp;
@@ -91,32 +92,54 @@ errors::Error ServerProcess::Start(const std::string& program, const std::vector
   argv.push_back(nullptr);
   for (auto& e : envText) envp.push_back(e.data());
   envp.push_back(nullptr);
+  int execFailed[2];  // carries errno when exec fails; closed by a successful exec
+  if (pipe2(execFailed, O_CLOEXEC) != 0) return errors::New(std::string("pipe: ") + std::strerror(errno));
+  const pid_t parent = getpid();
 
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&files, 1, 2);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  // Its own process group (id = its pid), so Stop reaches everything it starts.
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  posix_spawnattr_setpgroup(&attr, 0);
-  // Unblocked, and not ignored even if this process ignores them (say SIGPIPE for a
-  // test server), so that the server stops and fails as it would for a user.
-  sigset_t none, stops;
-  sigemptyset(&none);
-  sigemptyset(&stops);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) sigaddset(&stops, sig);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &stops);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(execFailed[0]);
+    close(execFailed[1]);
+    return errors::New(std::string("fork: ") + std::strerror(errno));
+  }
+  if (pid == 0) {
+    // Its own process group, so Stop reaches everything it starts; and killed if the
+    // test process dies first, so that no server outlives a crashed test.
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) {
+      int e = errno;
+      (void)!write(execFailed[1], &e, sizeof e);
+      _exit(127);
+    }
+    // Unblocked and not ignored, even if this process ignores them (say SIGPIPE for a
+    // test server), so that the server stops and fails as it would for a user.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) sigaction(sig, &dfl, nullptr);
+    execve(program.c_str(), argv.data(), envp.data());
+    int e = errno;
+    (void)!write(execFailed[1], &e, sizeof e);
+    _exit(127);
+  }
 
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, program.c_str(), &files, &attr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&files);
-  posix_spawnattr_destroy(&attr);
-  if (rc != 0) return errors::New("start " + program + ": " + std::strerror(rc));
   pid_ = pid;
+  close(execFailed[1]);
+  int childErrno = 0;
+  ssize_t n;
+  while ((n = read(execFailed[0], &childErrno, sizeof childErrno)) < 0 && errno == EINTR) {
+  }
+  close(execFailed[0]);
+  if (n > 0) {
+    Stop();
+    return errors::New("start " + program + ": " + std::strerror(childErrno));
+  }
   return {};
 }
 

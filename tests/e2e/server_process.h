@@ -38,7 +38,7 @@ class ServerProcess {
 
   // Starts program with the argument vector args (args[0] included) and exactly the
   // environment env, standard input from /dev/null, standard output and error
-  // appended to outputPath.
+  // appended to outputPath. The process is killed should the test process die first.
   errors::Error Start(const std::string& program, const std::vector<std::string>& args,
                       const std::map<std::string, std::string>& env, const std::string& outputPath);
 

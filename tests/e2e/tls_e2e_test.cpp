@@ -41,7 +41,7 @@ class NginxInFrontOfEmulator : public ::testing::Test {
     caFile = ca.CertPath;
 
     errors::Error err = emulator.Start(files.Path(), {"--master-token", kMaster, "--client-id", kClient,
-                                                      "--run-delay", "300ms", "--provision-delay", "0s"});
+                                                      "--run-delay", "1s", "--provision-delay", "0s"});
     ASSERT_FALSE(err) << err.Message();
     err = nginx.Start(files.Path(), emulator.Port(), {cert, misnamed});
     ASSERT_FALSE(err) << err.Message();
@@ -102,6 +102,7 @@ class NginxInFrontOfEmulator : public ::testing::Test {
 struct HostCase {
   std::string label;
   std::string host;
+  friend void PrintTo(const HostCase& c, std::ostream* os) { *os << c.host; }
 };
 
 class TrustedServer : public NginxInFrontOfEmulator, public ::testing::WithParamInterface<HostCase> {};
@@ -190,6 +191,7 @@ struct UntrustedCase {
   std::string label;
   Trust trust;
   std::size_t site;
+  friend void PrintTo(const UntrustedCase& c, std::ostream* os) { *os << c.label; }
 };
 
 class UntrustedServer : public NginxInFrontOfEmulator, public ::testing::WithParamInterface<UntrustedCase> {};
