@@ -117,7 +117,8 @@ bool IsRedirect(int code) { return code == 301 || code == 302 || code == 303 || 
 struct Capture {
   HTTPResponse response;
   std::string reason;
-  std::string lastName;  // for folded continuation lines
+  std::string lastName;   // for folded continuation lines
+  bool headDone = false;  // the blank line after the final response's headers came
 };
 
 size_t OnHeader(char* data, size_t size, size_t count, void* userdata) {
@@ -131,6 +132,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* userdata) {
     cap->response.Header.clear();
     cap->response.Body.clear();
     cap->lastName.clear();
+    cap->headDone = false;
     auto sp = line.find(' ');
     cap->response.Proto = std::string(line.substr(0, sp));
     cap->reason.clear();
@@ -141,7 +143,10 @@ size_t OnHeader(char* data, size_t size, size_t count, void* userdata) {
     }
     return n;
   }
-  if (line.empty()) return n;
+  if (line.empty()) {
+    cap->headDone = true;
+    return n;
+  }
   if ((line.front() == ' ' || line.front() == '\t') && !cap->lastName.empty()) {
     auto& values = cap->response.Header[cap->lastName];
     if (!values.empty()) {
@@ -333,6 +338,12 @@ class CurlTransport : public Transport {
         return {std::nullopt, "context deadline exceeded"};
       }
       std::string cause(TrimSpace(errbuf));
+      if (rc == CURLE_OUT_OF_MEMORY && cause.empty() && !cap.headDone) {
+        // libcurl reports a header line beyond its limit as running out of memory,
+        // which would send the user looking in the wrong place.
+        cause = "server response header line exceeded " + std::to_string(CURL_MAX_HTTP_HEADER) +
+                " bytes; aborted";
+      }
       if (cause.empty()) cause = curl_easy_strerror(rc);
       return {std::nullopt, cause};
     }
