@@ -243,23 +243,45 @@ class CurlTransport : public Transport {
 
  private:
   bool Init() {
-    if (curl_ != nullptr) return true;
+    if (share_ != nullptr) return true;
     static std::once_flag globalInit;
     static CURLcode globalRc = CURLE_OK;
     std::call_once(globalInit, [] { globalRc = curl_global_init(CURL_GLOBAL_DEFAULT); });
     if (globalRc != CURLE_OK) return false;
-    curl_ = curl_easy_init();
-    return curl_ != nullptr;
+    CURLSH* share = curl_share_init();
+    if (share == nullptr) return false;
+    for (curl_lock_data what : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION}) {
+      if (curl_share_setopt(share, CURLSHOPT_SHARE, what) != CURLSHE_OK) {
+        curl_share_cleanup(share);
+        return false;
+      }
+    }
+    share_ = share;
+    return true;
   }
+
+  // Owns the easy handle of one exchange.
+  struct EasyHandle {
+    CURL* h = curl_easy_init();
+    EasyHandle() = default;
+    EasyHandle(const EasyHandle&) = delete;
+    EasyHandle& operator=(const EasyHandle&) = delete;
+    ~EasyHandle() { curl_easy_cleanup(h); }
+  };
 
   // Sends one request without following redirects. Returns the response, or no
   // response and the cause of the failure.
   std::pair<std::optional<HTTPResponse>, std::string> Perform(const Hop& hop, const context::Context& ctx) {
-    CURL* h = curl_;
-    // Reset clears the previous call's options but keeps the open connections.
-    curl_easy_reset(h);
+    // A fresh handle for every exchange: libcurl 7.88 carries a pointer to the previous
+    // reply's last header over to the next transfer on the same handle, and a reply that
+    // opens with a folded line then writes through it after it was freed. The shared
+    // connection cache still lets consecutive calls reuse the connection.
     char errbuf[CURL_ERROR_SIZE] = {};
     Capture cap;
+    EasyHandle easy;
+    CURL* h = easy.h;
+    if (h == nullptr) return {std::nullopt, "cannot initialise libcurl"};
+    curl_easy_setopt(h, CURLOPT_SHARE, share_);
 
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(h, CURLOPT_URL, hop.url.c_str());
@@ -330,6 +352,7 @@ class CurlTransport : public Transport {
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.list);
 
     CURLcode rc = curl_easy_perform(h);
+    // The list and the buffer go before the handle does.
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
     if (rc != CURLE_OK) {
@@ -338,11 +361,14 @@ class CurlTransport : public Transport {
         return {std::nullopt, "context deadline exceeded"};
       }
       std::string cause(TrimSpace(errbuf));
+      // libcurl words two faults of a reply's header section as faults of its own (no
+      // memory, a bad argument), which would send the user looking in the wrong place.
       if (rc == CURLE_OUT_OF_MEMORY && cause.empty() && !cap.headDone) {
-        // libcurl reports a header line beyond its limit as running out of memory,
-        // which would send the user looking in the wrong place.
         cause = "server response header line exceeded " + std::to_string(CURL_MAX_HTTP_HEADER) +
                 " bytes; aborted";
+      }
+      if (rc == CURLE_BAD_FUNCTION_ARGUMENT && cause.empty() && !cap.headDone) {
+        cause = "malformed server response header line";
       }
       if (cause.empty()) cause = curl_easy_strerror(rc);
       return {std::nullopt, cause};
@@ -359,7 +385,8 @@ class CurlTransport : public Transport {
 
   static inline const std::string kEmpty;
   std::mutex mu_;
-  CURL* curl_ = nullptr;
+  // Connections, name lookups and TLS sessions kept between exchanges.
+  CURLSH* share_ = nullptr;
 };
 
 }  // namespace

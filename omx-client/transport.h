@@ -66,8 +66,8 @@ class Transport {
   virtual HTTPResult Do(const HTTPRequest& request) = 0;
 };
 
-// The platform's HTTP client: one libcurl handle for the whole process, so that
-// consecutive calls reuse the connection. Creating it touches nothing; libcurl, the
+// The platform's HTTP client: one libcurl connection cache for the whole process, so
+// that consecutive calls reuse the connection. Creating it touches nothing; libcurl, the
 // TLS library and the CA store are set up by the first request.
 //
 // Behaviour: HTTP/2 over TLS when the server offers it, HTTP/1.1 otherwise;

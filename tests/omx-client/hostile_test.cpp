@@ -163,3 +163,20 @@ TEST_F(HostileReplyTest, LongContentTypesWithinTheLimitsAreJudgedWhole) {
 }
 
 }  // namespace
+
+// libcurl 7.88 keeps a pointer to the last header of the previous reply on a reused
+// handle; a reply that opened with a folded line then wrote through it after it was
+// freed. Each exchange has a handle of its own, so the line is just a malformed reply.
+TEST_F(HostileReplyTest, AReplyOpeningWithAFoldedLineIsRefusedAlsoAfterAnEarlierCall) {
+  const std::string tail = "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n[]";
+  server.OnSequence("GET", kPath,
+                    {Raw("HTTP/1.1 200 OK\r\nX-Before: " + std::string(40, 'b') + "\r\n" + tail),
+                     Raw("HTTP/1.1 200 OK\r\n folded: onto nothing\r\n" + tail)});
+  Listing first = List();
+  ASSERT_TRUE(first.response) << first.err.Message();
+  EXPECT_FALSE(first.err) << first.err.Message();
+
+  Listing second = List();
+  EXPECT_FALSE(second.response);
+  EXPECT_EQ(second.err.Message(), Failure("malformed server response header line"));
+}
