@@ -286,6 +286,9 @@ void Read(Reader& r, element value, std::optional<std::vector<T>>& out, const Pa
   simdjson::dom::array array;
   if (value.get_array().get(array)) return r.Mismatch<std::optional<std::vector<T>>>(value, path);
   out.emplace();
+  // Every element becomes one entry, so size the list once: growing it step by step
+  // would briefly hold the old and the new storage of a large listing together.
+  out->reserve(array.size());
   for (element item : array) {
     out->emplace_back();
     if (!item.is_null()) Read(r, item, out->back(), path);
@@ -312,12 +315,16 @@ void Read(Reader& r, element value, R& out, const Path* path) {
 template <class T>
 errors::Error UnmarshalJSON(std::string_view data, T& out) {
   try {
-    const std::string text = PrepareInput(data);
     simdjson::dom::parser parser;
     element root;
-    if (auto code = parser.parse(text).get(root)) {
-      if (code == simdjson::EMPTY) return errors::New("unexpected end of JSON input");
-      return errors::New(std::string("json: syntax error: ") + simdjson::error_message(code));
+    {
+      // The parsed document holds its own copy of every string, so the prepared text
+      // goes before the records are filled: a large body is not held three times over.
+      const std::string text = PrepareInput(data);
+      if (auto code = parser.parse(text).get(root)) {
+        if (code == simdjson::EMPTY) return errors::New("unexpected end of JSON input");
+        return errors::New(std::string("json: syntax error: ") + simdjson::error_message(code));
+      }
     }
     if (root.is_null()) return {};
     Reader reader;
