@@ -75,11 +75,13 @@ def write(target, seeds):
             f.write(seed)
 
 
-# ---- argument vectors: environment lines, NUL, then the arguments separated by NUL ----
-def argv(*args, env=""):
-    return "\0".join([env, *args])
+# ---- argument vectors: environment lines, NUL, standard input, NUL, then the
+# arguments separated by NUL ----
+def argv(*args, env="", stdin=""):
+    return "\0".join([env, stdin, *args])
 
 
+ENV_CLUSTER = ("cluster", "-environment-id", "E1", "-cluster-id", "C1")
 ARGS = [
     argv(), argv("-h"), argv("cluster"), argv("cluster", "foo"), argv("CLUSTER", "DESCRIBE"),
     argv("cluster", "describe", "--help"), argv("environment", "describe", "-h"), argv("-x"),
@@ -90,6 +92,34 @@ ARGS = [
     argv("-=x"), argv("---token"), argv("-verbose=false", "-verbose=1", "environment"),
     argv("version", env="ORV_URL=a,b\nORV_TOKEN=,"), argv("version", env="ORV_VERBOSE=yes"),
     argv("cluster", env="ORV_VERBOSE=1\nORV_CLIENT_ID=c1,,c2"), argv("-token", "t", env="ORV_TOKEN=e"),
+    argv("configure", stdin="M\nmaster-token\nclient-1\n"), argv("configure", stdin="E\nenv-token\n"),
+    argv("configure", stdin="M\ntoken"), argv("configure", stdin="x\r\n\n"),
+    argv("environment", "init"), argv("environment", "init", "-cloudformation"),
+    argv("environment", "create", "-name", "prod", "-aws-iam-role-arn", "arn:aws:iam::1:role/r"),
+    argv("environment", "create"), argv("environment", "delete", "-id", "E1"),
+    argv("environment", "describe"), argv("environment", "describe", "-id", "E1"),
+    argv("environment", "reset-token", "-id", "E1"), argv("environment", "delete", env="service=down"),
+    argv("license", "create", "-name", "l", "-license-file", "missing.dat"),
+    argv("license", "delete", "-id", "L1"), argv("license", "describe"), argv("license", "describe", "-id", "L1"),
+    argv("cluster", "create", "-name", "c", "-environment-id", "E1", "-node-count", "3", "-storage-size", "50",
+         "-aws-region", "eu-west-1", "-aws-vpc-id", "v", "-aws-subnet-id", "s", "-database-master-password", "p",
+         "-vertica-version", "10", "-enable-eon-mode", "-use-aws-spot-instances", "-disable-backups",
+         "-database-config-file", "none.conf"),
+    argv("cluster", "create", "-node-count", "0"), argv("cluster", "create", "-node-count", "-5", "-name", "é" * 70),
+    argv("cluster", "delete", "-environment-id", "E1", "-cluster-id", "C1"),
+    argv("cluster", "update", "-environment-id", "E1", "-cluster-id", "C1", "-node-count", "4",
+         "-protected-delete=false"),
+    argv("cluster", "update", "-node-count", "99999999999999999999"),
+    argv("cluster", "describe", "-environment-id", "E1"), argv("cluster", "describe", "-environment-id", "E1",
+                                                                "-cluster-id", "C1", "-only-active"),
+    argv(*ENV_CLUSTER[:1], "admin", *ENV_CLUSTER[1:], "-describe"),
+    argv(*ENV_CLUSTER[:1], "admin", *ENV_CLUSTER[1:], "-cmd", "1"),
+    argv(*ENV_CLUSTER[:1], "admin", *ENV_CLUSTER[1:], "-cmd", "2", "-timeout", "1ns", stdin="Y\nY\nn\n"),
+    argv(*ENV_CLUSTER[:1], "sql", *ENV_CLUSTER[1:], "-cmd", "1", "-timeout", "0"),
+    argv(*ENV_CLUSTER[:1], "sql", *ENV_CLUSTER[1:], "-cmd", "7"), argv("cluster", "sql", "-cmd", "x"),
+    argv(*ENV_CLUSTER[:1], "admin", *ENV_CLUSTER[1:], "-status-id", "42"),
+    argv(*ENV_CLUSTER[:1], "admin", *ENV_CLUSTER[1:], "-timeout", "1h2m3.5s", "-cmd", "1", env="service=down"),
+    argv("cluster", "admin", "-timeout", "-1us"),
 ]
 
 # ---- credentials files --------------------------------------------------------------
