@@ -1,8 +1,9 @@
 // Replies with any status, content type and body through the REST client's endpoint
-// methods: the transport is replaced by one that hands back the fuzz bytes, so every
-// decoding path (success records, lists, the free-form deletion result, the service's
-// error record) sees them exactly as the network would deliver them. Identifiers and,
-// now and then, the base URL come from the input too, as they come from the command line.
+// methods, or through the service facade over them. The transport is replaced by one
+// that hands back the fuzz bytes, so every decoding path (success records, lists, the
+// free-form deletion result, the service's error record) sees them exactly as the
+// network would deliver them. Identifiers and, now and then, the base URL come from the
+// input too, as they come from the command line.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "fuzz/wire_records.h"
 #include "omx-client/client.h"
+#include "pkg/omx/client.h"
 
 namespace {
 
@@ -193,6 +195,114 @@ constexpr Endpoint kEndpoints[] = {
 };
 
 // The statuses the endpoints list, a few they do not, and now and then any code at all.
+// The facade over the same client: what the commands get back. The stand-in for each
+// operation takes its values from the input and checks the facade's own promise: a
+// text or record comes with no error, and an error with no text and no record.
+using Operation = std::function<void(omx::Client&)>;
+using FacadeCall = Operation (*)(FuzzedDataProvider&);
+
+void CheckText(const TextResult& r) {
+  if (r.second && !r.first.empty()) Fail("a failed operation also gave text");
+}
+template <class T>
+void CheckRecord(const RecordResult<T>& r) {
+  if (r.second && r.first) Fail("a failed operation also gave a record");
+  if (!r.second && !r.first) Fail("a successful operation gave no record");
+}
+
+constexpr FacadeCall kFacadeCalls[] = {
+    [](FuzzedDataProvider& in) -> Operation {
+      auto env = Id(in);
+      auto body = Body<V1ClusterCreate>(in);
+      return [=](omx::Client& c) {
+        CheckText(c.CreateCluster(
+            kCtx, body.Name, body.NodeCount, body.StorageSize, body.AwsInstanceType, body.VerticaVersion,
+            body.UseAwsSpotInstances, body.EnableBackups, body.AwsVpcId, body.AwsSubnetId, body.AwsRegion,
+            body.EnableEonMode, env, body.DatabaseName, body.DatabaseMasterPassword, body.LicenseId,
+            body.ProtectedDelete, body.SourceDatabaseConfig, body.AdditionalConfiguration));
+      };
+    },
+    [](FuzzedDataProvider& in) -> Operation {
+      auto name = Id(in);
+      auto arn = Id(in);
+      return [=](omx::Client& c) { CheckText(c.CreateEnvironment(kCtx, name, arn)); };
+    },
+    [](FuzzedDataProvider& in) -> Operation {
+      auto name = Id(in);
+      auto content = Id(in);
+      return [=](omx::Client& c) { CheckText(c.CreateLicense(kCtx, name, content)); };
+    },
+    [](FuzzedDataProvider&) -> Operation { return [](omx::Client& c) { CheckRecord(c.Defaults(kCtx)); }; },
+    [](FuzzedDataProvider& in) -> Operation {
+      auto cluster = Id(in);
+      auto env = Id(in);
+      return [=](omx::Client& c) { CheckText(c.DeleteCluster(kCtx, cluster, env)); };
+    },
+    [](FuzzedDataProvider& in) -> Operation {
+      auto env = Id(in);
+      return [=](omx::Client& c) { CheckText(c.DeleteEnvironment(kCtx, env)); };
+    },
+    [](FuzzedDataProvider& in) -> Operation {
+      auto license = Id(in);
+      return [=](omx::Client& c) { CheckText(c.DeleteLicense(kCtx, license)); };
+    },
+    [](FuzzedDataProvider& in) -> Operation {
+      auto env = Id(in);
+      auto cluster = Id(in);
+      return [=](omx::Client& c) { CheckText(c.DescribeCluster(kCtx, env, cluster)); };
+    },
+    [](FuzzedDataProvider& in) -> Operation {
+      auto env = Id(in);
+      const bool active = in.ConsumeBool();
+      return [=](omx::Client& c) { CheckText(c.DescribeClusters(kCtx, env, active)); };
+    },
+    [](FuzzedDataProvider& in) -> Operation {
+      auto env = Id(in);
+      return [=](omx::Client& c) { CheckText(c.DescribeEnvironment(kCtx, env)); };
+    },
+    [](FuzzedDataProvider&) -> Operation {
+      return [](omx::Client& c) { CheckText(c.DescribeEnvironments(kCtx)); };
+    },
+    [](FuzzedDataProvider& in) -> Operation {
+      auto license = Id(in);
+      return [=](omx::Client& c) { CheckText(c.DescribeLicense(kCtx, license)); };
+    },
+    [](FuzzedDataProvider&) -> Operation {
+      return [](omx::Client& c) { CheckText(c.DescribeLicenses(kCtx)); };
+    },
+    [](FuzzedDataProvider&) -> Operation {
+      return [](omx::Client& c) {
+        const InitResult r = c.InitEnvironment(kCtx);
+        if (r.err && (!r.InstructionsUrl.empty() || !r.Template.empty()))
+          Fail("a failed init also gave texts");
+      };
+    },
+    [](FuzzedDataProvider& in) -> Operation {
+      auto env = Id(in);
+      return [=](omx::Client& c) { CheckText(c.ResetEnvironmentToken(kCtx, env)); };
+    },
+    [](FuzzedDataProvider& in) -> Operation {
+      auto env = Id(in);
+      auto cluster = Id(in);
+      auto body = Body<V1RunSql>(in);
+      return [=](omx::Client& c) { CheckRecord(c.RunClusterCommand(kCtx, env, cluster, body)); };
+    },
+    [](FuzzedDataProvider& in) -> Operation {
+      auto env = Id(in);
+      auto cluster = Id(in);
+      auto command = Id(in);
+      return [=](omx::Client& c) { CheckRecord(c.RunClusterCommandStatus(kCtx, env, cluster, command)); };
+    },
+    [](FuzzedDataProvider& in) -> Operation {
+      auto cluster = Id(in);
+      auto env = Id(in);
+      const std::int32_t nodes = in.ConsumeIntegral<std::int32_t>();
+      const bool protect = in.ConsumeBool();
+      return [=](omx::Client& c) { CheckText(c.UpdateCluster(kCtx, cluster, env, nodes, protect)); };
+    },
+};
+
+// The statuses the endpoints list, a few they do not, and now and then any code at all.
 constexpr int kStatuses[] = {200, 201, 202, 204, 299, 300, 302, 400, 401, 403, 404, 409, 418, 500, 503};
 
 }  // namespace
@@ -203,10 +313,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto transport = std::make_shared<ScriptedTransport>();
   auto cfg = NewConfiguration();
   cfg->HTTPClient = transport;
+  const bool throughFacade = in.ConsumeBool();
   cfg->BasePath = in.ConsumeBool() ? in.ConsumeRandomLengthString(64) : "https://api.example.test";
-  std::shared_ptr<APIClient> client = NewAPIClient(cfg);
 
-  const Call call = kEndpoints[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kEndpoints) - 1)](in);
+  std::function<void()> call;
+  if (throughFacade) {
+    std::shared_ptr<omx::Client> facade = omx::NewClient(cfg, "token", false);
+    Operation op = kFacadeCalls[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kFacadeCalls) - 1)](in);
+    if (in.ConsumeBool()) facade->SetClientID(in.ConsumeRandomLengthString(16));
+    call = [facade, op] { op(*facade); };
+  } else {
+    std::shared_ptr<APIClient> client = NewAPIClient(cfg);
+    Call endpoint = kEndpoints[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kEndpoints) - 1)](in);
+    call = [client, endpoint, transport] { endpoint(*client->DefaultApi, transport->reply); };
+  }
+
   HTTPResponse& reply = transport->reply;
   reply.StatusCode = in.ConsumeBool()
                          ? kStatuses[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kStatuses) - 1)]
@@ -215,6 +336,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reply.Proto = "HTTP/1.1";
   if (in.ConsumeBool()) HeaderAdd(reply.Header, "Content-Type", in.ConsumeRandomLengthString(256));
   reply.Body = in.ConsumeRemainingBytesAsString();
-  call(*client->DefaultApi, reply);
+  call();
   return 0;
 }

@@ -237,14 +237,17 @@ XML = [
 STATUSES = [200, 201, 202, 204, 299, 300, 302, 400, 401, 403, 404, 409, 418, 500, 503]
 
 
-def reply(endpoint, status, content_type, body, strings=(), bools=()):
-    """endpoint: index into the fuzzer's table; strings: its identifiers and body texts,
-    bools: its optional-value switches, in the order it takes them."""
-    p = Provider().boolean(False).in_range(0, 17, endpoint)
+def reply(endpoint, status, content_type, body, strings=(), bools=(), facade=False):
+    """endpoint: index into the fuzzer's endpoint table (or, with facade, its operation
+    table); strings: its identifiers and body texts, bools: its switches, in the order it
+    takes them."""
+    p = Provider().boolean(facade).boolean(False).in_range(0, 17, endpoint)
     for b in bools:
         p.boolean(b)
     for s in strings:
         p.string(s)
+    if facade:
+        p.boolean(False)  # no client id
     if status in STATUSES:
         p.boolean(True).in_range(0, len(STATUSES) - 1, STATUSES.index(status))
     else:
@@ -284,6 +287,17 @@ DECODE = [
     reply(16, 401, JSON_CT, b'{"message":3}', strings=["L1"]),
     reply(17, 200, JSON_CT, b'{"a":[1,2,{"b":null}]}', strings=["L1"]),
     reply(17, 777, "application/json", b"{}", strings=["L1"]),
+    # Through the facade: deletions, listings, errors with and without the service's message.
+    reply(4, 200, JSON_CT, b"not json", strings=["C1", "E1"], facade=True),
+    reply(4, 202, JSON_CT, b"{}", strings=["C1", "E1"], facade=True),
+    reply(5, 409, "text/plain", b"conflict", strings=["E1"], facade=True),
+    reply(8, 200, JSON_CT, b"[" + CLUSTER.encode() + b"]", strings=["E1"], bools=[True], facade=True),
+    reply(10, 200, None, b"", facade=True),
+    reply(12, 500, JSON_CT, b'{"message":""}', facade=True),
+    reply(13, 200, JSON_CT, INIT, facade=True),
+    reply(13, 500, JSON_CT, b'{"message":"init failed"}', facade=True),
+    reply(3, 200, JSON_CT, DEFAULTS, facade=True),
+    reply(16, 200, JSON_CT, b'{"status":"done","output":"x"}', strings=["E1", "C1", "42"], facade=True),
 ]
 
 # ---- raw HTTP replies (selector byte picks the endpoint, then the bytes) -------------
