@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "pkg/cli/quote.h"
+#include "pkg/text/quote.h"
 
 namespace cli {
 
@@ -138,7 +138,7 @@ FlagSet::Step FlagSet::parseOne() {
     if (hasValue) {
       if (auto err = flag.value->Set(value)) {
         return {false,
-                fail("invalid boolean value " + Quote(value) + " for -" + name + ": " + err.Message())};
+                fail("invalid boolean value " + text::Quote(value) + " for -" + name + ": " + err.Message())};
       }
     } else if (auto err = flag.value->Set("true")) {
       return {false, fail("invalid boolean flag " + name + ": " + err.Message())};
@@ -151,7 +151,8 @@ FlagSet::Step FlagSet::parseOne() {
     }
     if (!hasValue) return {false, fail("flag needs an argument: -" + name)};
     if (auto err = flag.value->Set(value)) {
-      return {false, fail("invalid value " + Quote(value) + " for flag -" + name + ": " + err.Message())};
+      return {false,
+              fail("invalid value " + text::Quote(value) + " for flag -" + name + ": " + err.Message())};
     }
   }
   given_.insert(name);

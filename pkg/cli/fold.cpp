@@ -1,6 +1,6 @@
 #include "pkg/cli/fold.h"
 
-#include "pkg/cli/quote.h"
+#include "pkg/text/utf8.h"
 
 namespace cli {
 namespace {
@@ -98,8 +98,8 @@ bool EqualFold(std::string_view a, std::string_view b) {
   std::size_t i = 0;
   std::size_t j = 0;
   while (i < a.size() && j < b.size()) {
-    const Rune ra = DecodeRune(a, i);
-    const Rune rb = DecodeRune(b, j);
+    const text::Rune ra = text::DecodeRune(a, i);
+    const text::Rune rb = text::DecodeRune(b, j);
     if (ra.value != rb.value && FoldRune(ra.value) != FoldRune(rb.value)) return false;
     i += ra.size;
     j += rb.size;

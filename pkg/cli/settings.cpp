@@ -1,61 +1,26 @@
 #include "pkg/cli/settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <set>
 #include <sstream>
 #include <vector>
 
-#include "pkg/cli/quote.h"
+#include "pkg/fs/path_error.h"
+#include "pkg/fs/read_file.h"
+#include "pkg/text/quote.h"
 
 namespace cli {
 namespace {
 
-// The system's text for an error number, lower-cased like the rest of our messages.
-std::string errnoText(int err) {
-  std::string text = std::strerror(err);
-  for (char& c : text) {
+// A failure to open or read the file, worded as this reader always has: the
+// reason in lower case throughout ("remote i/o error"), where fs lowers only
+// its first letter. The fs error stays inside for callers that look at it.
+errors::Error fileError(const errors::Error& err, const fs::PathError& failure) {
+  std::string reason = fs::ErrnoText(failure.Errno);
+  for (char& c : reason) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return text;
-}
-
-struct FileRead {
-  bool opened = false;
-  std::string bytes;
-  errors::Error err;
-};
-
-// Opens and reads the whole file. A file that cannot be opened is reported
-// as not opened, with the open error; a failure while reading is an error.
-FileRead readWholeFile(const std::string& path) {
-  FileRead result;
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    result.err = errors::New("open " + path + ": " + errnoText(errno));
-    return result;
-  }
-  result.opened = true;
-  char buf[8192];
-  while (true) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      result.err = errors::New("read " + path + ": " + errnoText(errno));
-      break;
-    }
-    if (n == 0) break;
-    result.bytes.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return result;
+  return errors::Wrap(err, failure.Op + " " + failure.Path + ": " + reason);
 }
 
 std::vector<std::string> splitAtCommas(const std::string& value) {
@@ -73,17 +38,24 @@ std::vector<std::string> splitAtCommas(const std::string& value) {
 }
 
 errors::Error applyConfigFile(FlagSet& fs, const Settings& settings, const std::set<std::string>& given) {
-  FileRead file = readWholeFile(settings.ConfigFile);
-  if (!file.opened) return settings.AllowMissingConfigFile ? errors::Error() : file.err;
-  if (file.err) return settings.Parser.ReadFailure ? settings.Parser.ReadFailure(file.err) : file.err;
+  auto [bytes, readErr] = fs::ReadFile(settings.ConfigFile);
+  if (readErr) {
+    const fs::PathError* failure = errors::As<fs::PathError>(readErr);
+    if (!failure) return readErr;
+    errors::Error err = fileError(readErr, *failure);
+    if (failure->Op == "open") return settings.AllowMissingConfigFile ? errors::Error() : err;
+    return settings.Parser.ReadFailure ? settings.Parser.ReadFailure(err) : err;
+  }
   if (!settings.Parser.Parse) return {};
 
-  std::istringstream in(file.bytes);
+  std::istringstream in(bytes);
   return settings.Parser.Parse(in, [&](const std::string& name, const std::string& value) -> errors::Error {
-    if (!fs.Lookup(name)) return errors::New("config file flag " + Quote(name) + " not defined in flag set");
+    if (!fs.Lookup(name))
+      return errors::New("config file flag " + text::Quote(name) + " not defined in flag set");
     if (given.count(name)) return {};  // the command line wins
     if (auto err = fs.Set(name, value)) {
-      return errors::Wrap(err, "error setting flag " + Quote(name) + " from config file: " + err.Message());
+      return errors::Wrap(err,
+                          "error setting flag " + text::Quote(name) + " from config file: " + err.Message());
     }
     return {};
   });
@@ -103,8 +75,8 @@ errors::Error applyEnvironment(FlagSet& fs, const Settings& settings) {
     if (!value || value->empty()) continue;
     for (const std::string& piece : splitAtCommas(*value)) {
       if (auto err = fs.Set(flag->Name, piece)) {
-        problems.push_back("error setting flag " + Quote(flag->Name) + " from env var " + Quote(key) + ": " +
-                           err.Message());
+        problems.push_back("error setting flag " + text::Quote(flag->Name) + " from env var " +
+                           text::Quote(key) + ": " + err.Message());
       }
     }
   }

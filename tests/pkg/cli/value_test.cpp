@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "pkg/cli/fold.h"
-#include "pkg/cli/quote.h"
 
 namespace {
 
@@ -162,24 +161,6 @@ TEST(FormatDuration, HoursMinutesSecondsWithLeadingZeroUnitsLeftOut) {
     EXPECT_FALSE(err) << text;
     EXPECT_EQ(back, d) << text;
   }
-}
-
-TEST(Quote, EscapesQuotesBackslashesAndNonPrintables) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", "\"\""},
-      {"maybe", "\"maybe\""},
-      {"a\"b\\c", "\"a\\\"b\\\\c\""},
-      {"\a\b\f\n\r\t\v", "\"\\a\\b\\f\\n\\r\\t\\v\""},
-      {std::string("\x00\x1b\x7f", 3), "\"\\x00\\x1b\\x7f\""},
-      {"caf\u00e9 \u00b5 \u03a9 \u4e16", "\"caf\u00e9 \u00b5 \u03a9 \u4e16\""},
-      {"\xff", "\"\\xff\""},
-      {"\xe2\x82", "\"\\xe2\\x82\""},
-      {"\u00a0\u00ad\u2028\ufeff", "\"\\u00a0\\u00ad\\u2028\\ufeff\""},
-      {"\u0085", "\"\\u0085\""},
-      {"\U0001F600", "\"\U0001F600\""},
-      {"\U000F0000", "\"\\U000f0000\""},
-  };
-  for (const auto& [in, out] : cases) EXPECT_EQ(cli::Quote(in), out) << in;
 }
 
 TEST(EqualFold, SimpleCaseFoldingAcrossScripts) {
