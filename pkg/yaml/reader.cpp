@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "pkg/text/quote.h"
 #include "pkg/yaml/base64.h"
-#include "pkg/yaml/quote.h"
 #include "pkg/yaml/resolve.h"
 
 namespace yaml {
@@ -158,7 +158,7 @@ std::string Shown(const Node& node) {
 }
 
 errors::Error ConvertError(const Node& node) {
-  return Fail("couldn't convert " + Quote(Shown(node)) + " (type " + Tag(node) + ") to string");
+  return Fail("couldn't convert " + text::Quote(Shown(node)) + " (type " + Tag(node) + ") to string");
 }
 
 // The setting texts of one entry's value.
@@ -254,7 +254,8 @@ class Loader {
       node.scalar = {Kind::kFloat, FormatFloat(ParseDecimal(node.scalar.text))};
     }
     if (node.scalar.kind != *want) {
-      return FailAt(node.line, "cannot read " + Quote(Shown(node)) + " as !!" + t.substr(t.rfind(':') + 1));
+      return FailAt(node.line,
+                    "cannot read " + text::Quote(Shown(node)) + " as !!" + t.substr(t.rfind(':') + 1));
     }
     return {};
   }

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
+#include "pkg/text/utf8.h"
 #include "pkg/yaml/base64.h"
 #include "pkg/yaml/resolve.h"
-#include "pkg/yaml/utf8.h"
 
 namespace yaml {
 namespace {
@@ -44,9 +44,9 @@ bool NeedsEscape(char32_t cp) {
 
 bool HasUnprintable(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    Rune r = DecodeRune(text, i);
-    if (NeedsEscape(r.cp)) return true;
-    i += r.len;
+    const text::Rune r = text::DecodeRune(text, i);
+    if (NeedsEscape(r.value)) return true;
+    i += r.size;
   }
   return false;
 }
@@ -66,26 +66,26 @@ bool NeedsSingleQuotes(std::string_view text) {
 std::string DoubleQuoted(std::string_view text) {
   std::string out = "\"";
   for (std::size_t i = 0; i < text.size();) {
-    Rune r = DecodeRune(text, i);
+    const text::Rune r = text::DecodeRune(text, i);
     char buf[16];
-    if (r.cp == '"' || r.cp == '\\') {
+    if (r.value == '"' || r.value == '\\') {
       out += '\\';
-      out += static_cast<char>(r.cp);
-    } else if (r.cp == '\t') {
+      out += static_cast<char>(r.value);
+    } else if (r.value == '\t') {
       out += "\\t";
-    } else if (r.cp == '\r') {
+    } else if (r.value == '\r') {
       out += "\\r";
-    } else if (r.cp == '\n') {
+    } else if (r.value == '\n') {
       out += "\\n";
-    } else if (NeedsEscape(r.cp)) {
+    } else if (NeedsEscape(r.value)) {
       // YAML's \x, \u and \U all name code points.
-      const char* form = r.cp < 0x100 ? "\\x%02X" : r.cp < 0x10000 ? "\\u%04X" : "\\U%08X";
-      std::snprintf(buf, sizeof buf, form, static_cast<unsigned>(r.cp));
+      const char* form = r.value < 0x100 ? "\\x%02X" : r.value < 0x10000 ? "\\u%04X" : "\\U%08X";
+      std::snprintf(buf, sizeof buf, form, static_cast<unsigned>(r.value));
       out += buf;
     } else {
-      out.append(text.substr(i, r.len));
+      out.append(text.substr(i, r.size));
     }
-    i += r.len;
+    i += r.size;
   }
   out += '"';
   return out;
@@ -104,7 +104,7 @@ std::string SingleQuoted(std::string_view text) {
 }  // namespace
 
 std::string FormatScalar(std::string_view text) {
-  if (!ValidUtf8(text)) return "!!binary " + Base64Encode(text);
+  if (!text::ValidUTF8(text)) return "!!binary " + Base64Encode(text);
   if (text.empty() || HasUnprintable(text) || LooksTyped(text)) return DoubleQuoted(text);
   if (NeedsSingleQuotes(text)) return SingleQuoted(text);
   return std::string(text);

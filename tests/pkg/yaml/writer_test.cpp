@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "pkg/yaml/quote.h"
+#include "pkg/text/quote.h"
 #include "pkg/yaml/reader.h"
 
 namespace yaml {
@@ -34,7 +34,7 @@ struct FormatCase {
   std::string written;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << Quote(c.text); }
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << text::Quote(c.text); }
 
 class FormatScalarTest : public ::testing::TestWithParam<FormatCase> {};
 
@@ -359,11 +359,11 @@ TEST(WriteEntries, EverythingWrittenReadsBackAsTheSameText) {
   for (const std::string& value : NastyValues()) {
     std::string file = WriteEntries({{"token", value}});
     auto [calls, error] = ReadBack(file);
-    EXPECT_EQ(error, "") << Quote(value) << " written as " << Quote(file.substr(0, 200));
+    EXPECT_EQ(error, "") << text::Quote(value) << " written as " << text::Quote(file.substr(0, 200));
     EXPECT_EQ(calls, (Calls{{"token", value}}))
-        << Quote(value) << " written as " << Quote(file.substr(0, 200));
+        << text::Quote(value) << " written as " << text::Quote(file.substr(0, 200));
     // one line per entry, whatever the value
-    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 1) << Quote(value);
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 1) << text::Quote(value);
   }
 }
 
