@@ -13,7 +13,7 @@
 
 #include "omx-client/codec.h"
 #include "omx-client/field_lookup.h"
-#include "omx-client/utf8.h"
+#include "pkg/text/utf8.h"
 
 namespace omx {
 namespace {
@@ -73,14 +73,13 @@ std::string PrepareInput(std::string_view in) {
   while (i < in.size()) {
     const unsigned char c = static_cast<unsigned char>(in[i]);
     if (c >= 0x80) {
-      const std::size_t n = ValidUTF8Length(in, i);
-      if (n == 0) {
-        out += "\xEF\xBF\xBD";
-        i += 1;
+      const text::Rune r = text::DecodeRune(in, i);
+      if (r.valid) {
+        out.append(in.substr(i, r.size));
       } else {
-        out.append(in.substr(i, n));
-        i += n;
+        out += "\xEF\xBF\xBD";  // the bad byte alone; what follows is read afresh
       }
+      i += r.size;
       continue;
     }
     if (!inString && (c == '-' || (c >= '0' && c <= '9'))) {

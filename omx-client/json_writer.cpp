@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "omx-client/codec.h"
-#include "omx-client/utf8.h"
+#include "pkg/text/utf8.h"
 
 namespace omx {
 
@@ -19,12 +19,13 @@ void AppendJSONString(std::string& out, std::string_view s) {
   while (i < s.size()) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80) {
-      const std::size_t n = ValidUTF8Length(s, i);
-      if (n == 0) {
-        out += "\\ufffd";
-        i += 1;
+      const text::Rune r = text::DecodeRune(s, i);
+      if (!r.valid) {
+        out += "\\ufffd";  // the bad byte alone; what follows is read afresh
+        i += r.size;
         continue;
       }
+      const std::size_t n = r.size;
       const std::string_view seq = s.substr(i, n);
       // Line and paragraph separators end a statement in JavaScript; escape them.
       if (seq == "\xE2\x80\xA8") {
