@@ -4,34 +4,10 @@
 #include <optional>
 #include <string_view>
 
+#include "pkg/text/utf8.h"
+
 namespace validate {
 namespace {
-
-// Number of Unicode code points in text; a byte that does not start a valid
-// UTF-8 sequence counts as one, as a decoder would replace it with U+FFFD.
-std::int64_t CodePoints(std::string_view text) {
-  std::int64_t count = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    bool valid = len != 0 && i + len <= text.size();
-    std::uint32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-    for (std::size_t k = 1; valid && k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(text[i + k]);
-      valid = (cc & 0xC0) == 0x80;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not valid either.
-    if (valid && len > 1) {
-      static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-      valid = cp >= kMin[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-    }
-    i += valid ? len : 1;
-    ++count;
-  }
-  return count;
-}
 
 std::optional<std::int64_t> ParseBound(std::string_view text) {
   std::int64_t n = 0;
@@ -42,7 +18,9 @@ std::optional<std::int64_t> ParseBound(std::string_view text) {
 
 // The number that min and max compare: the integer itself or the text length.
 std::optional<std::int64_t> Measure(const Value& value) {
-  if (const auto* s = std::get_if<std::string>(&value)) return CodePoints(*s);
+  // A text's length is its number of characters, each invalid byte counting
+  // as one, as a decoder would replace it with U+FFFD.
+  if (const auto* s = std::get_if<std::string>(&value)) return static_cast<std::int64_t>(text::RuneCount(*s));
   if (const auto* i = std::get_if<std::int64_t>(&value)) return *i;
   return std::nullopt;  // a boolean has no size
 }
