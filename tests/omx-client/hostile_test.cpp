@@ -5,8 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "omx-client/client.h"
@@ -65,13 +67,13 @@ TEST_F(HostileReplyTest, RepliesCutShortAreTransportErrorsWithoutAResponse) {
   struct Case {
     std::string name;
     std::string reply;
-    std::string cause;  // a regular expression for libcurl's wording
+    std::string cause;  // libcurl's wording
   };
   const std::vector<Case> cases = {
       {"fewer bytes than announced",
        Head("200 OK", "Content-Type: application/json\r\nContent-Length: 100\r\n") + R"([{"id":)",
        "transfer closed with 93 bytes remaining to read"},
-      // Nothing near ten gigabytes may be set aside on the header's word.
+      // The announced size is not waited for once the server has closed.
       {"a length far beyond what arrives",
        Head("200 OK", "Content-Type: application/json\r\nContent-Length: 10000000000\r\n") + "[]",
        "transfer closed with 9999999998 bytes remaining to read"},
@@ -162,8 +164,6 @@ TEST_F(HostileReplyTest, LongContentTypesWithinTheLimitsAreJudgedWhole) {
   }
 }
 
-}  // namespace
-
 // libcurl 7.88 keeps a pointer to the last header of the previous reply on a reused
 // handle; a reply that opened with a folded line then wrote through it after it was
 // freed. Each exchange has a handle of its own, so the line is just a malformed reply.
@@ -180,3 +180,5 @@ TEST_F(HostileReplyTest, AReplyOpeningWithAFoldedLineIsRefusedAlsoAfterAnEarlier
   EXPECT_FALSE(second.response);
   EXPECT_EQ(second.err.Message(), Failure("malformed server response header line"));
 }
+
+}  // namespace
