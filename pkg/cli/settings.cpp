@@ -12,17 +12,6 @@
 namespace cli {
 namespace {
 
-// A failure to open or read the file, worded as this reader always has: the
-// reason in lower case throughout ("remote i/o error"), where fs lowers only
-// its first letter. The fs error stays inside for callers that look at it.
-errors::Error fileError(const errors::Error& err, const fs::PathError& failure) {
-  std::string reason = fs::ErrnoText(failure.Errno);
-  for (char& c : reason) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return errors::Wrap(err, failure.Op + " " + failure.Path + ": " + reason);
-}
-
 std::vector<std::string> splitAtCommas(const std::string& value) {
   std::vector<std::string> pieces;
   std::size_t start = 0;
@@ -41,10 +30,8 @@ errors::Error applyConfigFile(FlagSet& fs, const Settings& settings, const std::
   auto [bytes, readErr] = fs::ReadFile(settings.ConfigFile);
   if (readErr) {
     const fs::PathError* failure = errors::As<fs::PathError>(readErr);
-    if (!failure) return readErr;
-    errors::Error err = fileError(readErr, *failure);
-    if (failure->Op == "open") return settings.AllowMissingConfigFile ? errors::Error() : err;
-    return settings.Parser.ReadFailure ? settings.Parser.ReadFailure(err) : err;
+    if (failure && failure->Op == "open") return settings.AllowMissingConfigFile ? errors::Error() : readErr;
+    return settings.Parser.ReadFailure ? settings.Parser.ReadFailure(readErr) : readErr;
   }
   if (!settings.Parser.Parse) return {};
 
