@@ -269,4 +269,37 @@ void CheckJSONRoundTrip(T value) {
   }
 }
 
+// The document formats the codec reads.
+enum class Format { JSON, XML };
+
+// Reads data as a T in the given format. A failed read must still leave a printable
+// record (the facade prints what it got); a successful one must survive being written
+// out and read back.
+template <Format F, class T>
+void ReadAndCheck(std::string_view data) {
+  T value{};
+  const errors::Error err =
+      F == Format::JSON ? omx::UnmarshalJSON(data, value) : omx::UnmarshalXML(data, value);
+  if (err) {
+    (void)omx::MarshalIndentJSON(value);
+    return;
+  }
+  CheckJSONRoundTrip(std::move(value));
+}
+
+// One fuzz input for a reader: the first byte picks the wire type, the rest is the document.
+template <Format F>
+void ReadAnyWireType(const std::uint8_t* data, std::size_t size) {
+  using namespace omx;  // the codec's type list names the records unqualified
+  using Reader = void (*)(std::string_view);
+  static constexpr Reader kReaders[] = {
+#define OMX_FUZZ_READER(T) &ReadAndCheck<F, T>,
+      OMX_CODEC_TYPES(OMX_FUZZ_READER)
+#undef OMX_FUZZ_READER
+  };
+  if (size == 0) return;
+  kReaders[data[0] % std::size(kReaders)](
+      std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+}
+
 }  // namespace fuzzing
