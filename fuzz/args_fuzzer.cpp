@@ -22,25 +22,8 @@
 
 #include "pkg/cli/command.h"
 #include "pkg/cli/flagset.h"
-#include "pkg/commands/cluster/admin.h"
-#include "pkg/commands/cluster/cluster.h"
-#include "pkg/commands/cluster/create.h"
-#include "pkg/commands/cluster/delete.h"
-#include "pkg/commands/cluster/describe.h"
-#include "pkg/commands/cluster/sql.h"
-#include "pkg/commands/cluster/update.h"
-#include "pkg/commands/configure/configure.h"
-#include "pkg/commands/environment/create.h"
-#include "pkg/commands/environment/delete.h"
-#include "pkg/commands/environment/describe.h"
-#include "pkg/commands/environment/environment.h"
-#include "pkg/commands/environment/init.h"
-#include "pkg/commands/environment/reset_token.h"
-#include "pkg/commands/license/create.h"
-#include "pkg/commands/license/delete.h"
-#include "pkg/commands/license/describe.h"
-#include "pkg/commands/license/license.h"
 #include "pkg/commands/root/root.h"
+#include "pkg/commands/tree.h"
 #include "pkg/commands/version/version.h"
 #include "pkg/configurator/config.h"
 #include "pkg/fs/fs.h"
@@ -212,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (NamesSpecialFiles(args)) return -1;
 
   std::ostringstream out;
-  // The tree, as the program entry builds it.
+  // The tree, built as the program entry builds it.
   auto locator = std::make_shared<configurator::Config>(
       configurator::Config{"orv", "credentials", std::make_shared<DiscardingFs>()});
   auto [rootCmd, rootCfg] = root::New("orv", "orv", locator, out);
@@ -222,20 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return it->second;
   };
   const version::ReleaseInfo releaseInfo{"v1.1.0", "0000000", "2020-08-06T21:56:19+0000"};
-  auto versionCmd = version::New(rootCfg, out, releaseInfo);
-  auto configureCmd = configure::New(rootCfg, in, out);
-  auto environmentCmd = environment::New(rootCfg, out);
-  environmentCmd->Subcommands = {environment::NewInit(rootCfg, out), environment::NewCreate(rootCfg, out),
-                                 environment::NewDelete(rootCfg, out), environment::NewDescribe(rootCfg, out),
-                                 environment::NewResetToken(rootCfg, out)};
-  auto licenseCmd = license::New(rootCfg, out);
-  licenseCmd->Subcommands = {license::NewCreate(rootCfg, out), license::NewDelete(rootCfg, out),
-                             license::NewDescribe(rootCfg, out)};
-  auto clusterCmd = cluster::New(rootCfg, out);
-  clusterCmd->Subcommands = {cluster::NewCreate(rootCfg, out),    cluster::NewDelete(rootCfg, out),
-                             cluster::NewUpdate(rootCfg, out),    cluster::NewDescribe(rootCfg, out),
-                             cluster::NewAdmin(rootCfg, in, out), cluster::NewSQL(rootCfg, in, out)};
-  rootCmd->Subcommands = {versionCmd, environmentCmd, clusterCmd, configureCmd, licenseCmd};
+  commands::AttachAll(*rootCmd, rootCfg, releaseInfo, in, out);
 
   if (errors::Error err = rootCmd->Parse(args)) {
     // Flag errors and -h end with status 2; anything else is a settings failure.

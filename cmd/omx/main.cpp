@@ -13,25 +13,8 @@
 #include "cmd/omx/build_info.h"
 #include "pkg/cli/command.h"
 #include "pkg/cli/flagset.h"
-#include "pkg/commands/cluster/admin.h"
-#include "pkg/commands/cluster/cluster.h"
-#include "pkg/commands/cluster/create.h"
-#include "pkg/commands/cluster/delete.h"
-#include "pkg/commands/cluster/describe.h"
-#include "pkg/commands/cluster/sql.h"
-#include "pkg/commands/cluster/update.h"
-#include "pkg/commands/configure/configure.h"
-#include "pkg/commands/environment/create.h"
-#include "pkg/commands/environment/delete.h"
-#include "pkg/commands/environment/describe.h"
-#include "pkg/commands/environment/environment.h"
-#include "pkg/commands/environment/init.h"
-#include "pkg/commands/environment/reset_token.h"
-#include "pkg/commands/license/create.h"
-#include "pkg/commands/license/delete.h"
-#include "pkg/commands/license/describe.h"
-#include "pkg/commands/license/license.h"
 #include "pkg/commands/root/root.h"
+#include "pkg/commands/tree.h"
 #include "pkg/commands/version/version.h"
 #include "pkg/configurator/config.h"
 #include "pkg/context/context.h"
@@ -53,26 +36,7 @@ int main(int argc, char** argv) {
   const version::ReleaseInfo releaseInfo{"v1.1.0", build_info::kCommit, "2020-08-06T21:56:19+0000"};
 
   // 4. Every command, each registering the global flags bound to rootCfg.
-  auto versionCmd = version::New(rootCfg, out, releaseInfo);
-  auto configureCmd = configure::New(rootCfg, in, out);
-  auto environmentCmd = environment::New(rootCfg, out);
-  environmentCmd->Subcommands = {environment::NewInit(rootCfg, out), environment::NewCreate(rootCfg, out),
-                                 environment::NewDelete(rootCfg, out), environment::NewDescribe(rootCfg, out),
-                                 environment::NewResetToken(rootCfg, out)};
-  auto licenseCmd = license::New(rootCfg, out);
-  licenseCmd->Subcommands = {license::NewCreate(rootCfg, out), license::NewDelete(rootCfg, out),
-                             license::NewDescribe(rootCfg, out)};
-  auto clusterCmd = cluster::New(rootCfg, out);
-  auto clusterCreateCmd = cluster::NewCreate(rootCfg, out);
-  auto clusterDeleteCmd = cluster::NewDelete(rootCfg, out);
-  auto clusterUpdateCmd = cluster::NewUpdate(rootCfg, out);
-  auto clusterDescribeCmd = cluster::NewDescribe(rootCfg, out);
-  auto clusterAdminCmd = cluster::NewAdmin(rootCfg, in, out);
-  auto clusterSQLCmd = cluster::NewSQL(rootCfg, in, out);
-  // admin and sql close the cluster list.
-  clusterCmd->Subcommands = {clusterCreateCmd,   clusterDeleteCmd, clusterUpdateCmd,
-                             clusterDescribeCmd, clusterAdminCmd,  clusterSQLCmd};
-  rootCmd->Subcommands = {versionCmd, environmentCmd, clusterCmd, configureCmd, licenseCmd};
+  commands::AttachAll(*rootCmd, rootCfg, releaseInfo, in, out);
 
   // 5. Parse. A flag error or -h has printed its message and help already.
   std::vector<std::string> args;
